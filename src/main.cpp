@@ -1,0 +1,18 @@
+// The terminal starts with its small window: creating it and running its load
+// step, which hands the screen to the splash screen until its slide ends.
+
+#include "platform/Fonts.h"
+#include "terminal/Form1.h"
+#include "terminal/TerminalView.h"
+#include "terminal/Windows.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(terminal::kProgramTitle);
+    platform::installFontSubstitutions();
+    windows::form1().Form_Load();
+    return QApplication::exec();
+}

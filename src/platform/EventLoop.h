@@ -1,0 +1,22 @@
+#pragma once
+// The receive loops hand control to the event loop once a pass, and the close
+// commands end the program at once, from wherever they run.
+
+#include <functional>
+
+namespace platform {
+
+// Handles every pending event; when none is pending it waits for the next one
+// (serial data, a timer tick, input) instead of spinning.
+void yieldToEventLoop();
+
+// Ends the program at once: no further handler, timer tick or receive pass
+// runs. Normally the process exits with status 0; tests put a handler in place.
+void endProgram();
+bool programEnded();
+
+// For tests: runs instead of exiting. Passing an empty function restores exit
+// and clears the ended flag.
+void setEndProgramHandler(std::function<void()> handler);
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+// Fonts are given in points at 96 dpi, like the twips of Twips.h, so texts keep
+// their size relative to the controls whatever the screen's dpi.
+
+#include <QFont>
+#include <QString>
+
+namespace platform {
+
+inline const QString kSongFamily = QStringLiteral("宋体");
+
+// Maps "宋体" to an installed Song-style CJK font; call once at start.
+void installFontSubstitutions();
+
+QFont fontAt96Dpi(const QString& family, double points, bool bold = false);
+inline QFont songFont(double points, bool bold = false) { return fontAt96Dpi(kSongFamily, points, bold); }
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#include "platform/Quandel.h"
+
+#include "platform/Colors.h"
+
+#include <QPalette>
+
+namespace platform {
+
+namespace {
+unsigned int colourFor(int choice)
+{
+    switch (choice) {
+    case 1: return 0x0080FF;  // orange
+    case 4: return 0x00FF00;  // green
+    default: return 0xFFFFFF;
+    }
+}
+}  // namespace
+
+Quandel::Quandel(const QString& designText, int colourChoice, QWidget* parent) : QLCDNumber(parent)
+{
+    setSegmentStyle(QLCDNumber::Flat);
+    setFrameShape(QFrame::NoFrame);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, bgr(colourFor(colourChoice)));
+    palette.setColor(QPalette::Window, bgr(0x000000));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    setValue(designText);
+}
+
+void Quandel::setValue(const QString& text)
+{
+    if (text == value_)
+        return;
+    value_ = text;
+    if (digitCount() < text.size())
+        setDigitCount(static_cast<int>(text.size()));
+    display(text);
+}
+
+void Quandel::setValue(qint32 number) { setValue(QString::number(number)); }
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#pragma once
+// The serial communications control of each terminal window: a port number,
+// a settings text ("2400,e,7,1"), a flow control, open and closed, received
+// characters polled through InBufferCount and Input, text sent through Output.
+//
+// Every member that fails throws platform::SerialError with a clear text; the
+// control then keeps its previous value. Text on the wire is GBK both ways.
+//
+// Port number n names a device through the settings store, section "Ports",
+// key "Com<n>"; without that key Com n is /dev/ttyS<n-1>.
+
+#include "platform/SerialError.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <memory>
+
+class QSerialPort;
+
+namespace platform {
+
+class SerialControl : public QObject {
+    Q_OBJECT
+public:
+    explicit SerialControl(QObject* parent = nullptr);
+    ~SerialControl() override;
+
+    // 1 to 16. Refused while the port is open.
+    qint16 CommPort() const;
+    void setCommPort(qint16 port);
+
+    // Four fields: speed, parity letter (e o n m s, either case), data bits
+    // (5 to 8 here: Linux has no 4), stop bits (1, 1.5 with 5 data bits, 2).
+    // Read back with the parity letter in lower case. Applied at once to an
+    // open port, the whole line setting together.
+    QString Settings() const;
+    void setSettings(const QString& settings);
+
+    // 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both.
+    qint32 Handshaking() const;
+    void setHandshaking(qint32 handshaking);
+
+    // True opens the port with the current number, settings and flow control;
+    // refused when it is open already. False closes it (and drops what waits).
+    bool PortOpen() const;
+    void setPortOpen(bool open);
+
+    // Bytes waiting (at most 32767 reported). Refused while the port is closed,
+    // except that bytes received before a device vanished can still be read.
+    qint16 InBufferCount() const;
+    // Every waiting byte, decoded from GBK; a character split across two reads
+    // comes out whole with the second read. lastInputBytes() gives the exact
+    // bytes that this read took.
+    QString Input();
+    const QByteArray& lastInputBytes() const { return lastInput_; }
+
+    // Encodes as GBK and writes; refused while the port is closed.
+    void setOutput(const QString& text);
+
+    // The device path that port number n names now.
+    static QString devicePath(qint16 port);
+
+signals:
+    // Bytes arrived (for waiting on data in tests and tools; the windows poll).
+    void dataArrived();
+
+private:
+    void onReadyRead();
+    void onError(int error);
+    void closeVanished();
+    void applyLineSettings();
+
+    std::unique_ptr<QSerialPort> port_;
+    qint16 commPort_ = 1;
+    QString settings_ = QStringLiteral("2400,e,7,1");
+    qint32 handshaking_ = 0;
+    QByteArray pending_;     // received, not yet read by Input
+    QByteArray lastInput_;   // the bytes of the last Input
+    QStringDecoder decoder_;
+    QStringEncoder encoder_;
+    bool vanished_ = false;  // closed because the device went away
+};
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+// The services the windows use from the platform, in one place so that tests
+// can put a fixed clock, a temporary settings store, a temporary program
+// folder, a recording shell and a recording message box in place.
+
+#include <QString>
+
+namespace platform {
+
+class Clock;
+class UserSettings;
+class MessageBoxes;
+class Shell;
+
+struct Services {
+    Clock* clock = nullptr;
+    UserSettings* settings = nullptr;
+    MessageBoxes* messages = nullptr;
+    Shell* shell = nullptr;
+    QString programFolder;  // where the daily logs go
+};
+
+// The services in force; the real ones unless a test replaced them.
+Services& services();
+
+// Puts the real services back (the program folder from the running binary).
+void useRealServices();
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#include "platform/Shapes.h"
+
+#include "platform/Colors.h"
+
+#include <QPainter>
+
+namespace platform {
+
+Shape::Shape(unsigned int lineBgr, bool filled, unsigned int fillBgr, QWidget* parent)
+    : QWidget(parent), line_(lineBgr), filled_(filled), fill_(fillBgr)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void Shape::setFillColor(unsigned int bgrColor)
+{
+    if (bgrColor == fill_)
+        return;
+    fill_ = bgrColor;
+    update();
+}
+
+void Shape::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect box = rect().adjusted(0, 0, -1, -1);
+    if (filled_)
+        painter.fillRect(rect(), bgr(fill_));
+    painter.setPen(bgr(line_));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(box);
+}
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+#include "settings/SettingsStore.h"
+
+#include "platform/Services.h"
+#include "platform/UserSettings.h"
+
+#include <cmath>
+#include <limits>
+
+namespace settings {
+
+namespace {
+QString read(const QString& key, const QString& defaultText)
+{
+    return platform::services().settings->get(kApplication, kPropertiesSection, key, defaultText);
+}
+
+bool save(const QString& key, const QString& text)
+{
+    return platform::services().settings->save(kApplication, kPropertiesSection, key, text);
+}
+
+// A decimal number, blanks around it allowed; a fraction rounds half to even,
+// as the original conversion does.
+std::optional<double> toWholeNumber(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return std::nearbyint(value);
+}
+}  // namespace
+
+QString SettingsStore::settingsText() { return read(QStringLiteral("Settings"), QStringLiteral("2400,e,7,1")); }
+QString SettingsStore::commPortText() { return read(QStringLiteral("CommPort"), QStringLiteral("1")); }
+QString SettingsStore::handshakingText() { return read(QStringLiteral("Handshaking"), QStringLiteral("0")); }
+
+std::optional<qint16> SettingsStore::toInt16(const QString& text)
+{
+    const auto value = toWholeNumber(text);
+    if (!value || *value < std::numeric_limits<qint16>::min() || *value > std::numeric_limits<qint16>::max())
+        return std::nullopt;
+    return static_cast<qint16>(*value);
+}
+
+std::optional<qint32> SettingsStore::toInt32(const QString& text)
+{
+    const auto value = toWholeNumber(text);
+    if (!value || *value < std::numeric_limits<qint32>::min() || *value > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return static_cast<qint32>(*value);
+}
+
+bool SettingsStore::saveSettings(const QString& settings) { return save(QStringLiteral("Settings"), settings); }
+bool SettingsStore::saveCommPort(qint16 port) { return save(QStringLiteral("CommPort"), QString::number(port)); }
+bool SettingsStore::saveHandshaking(qint32 handshaking)
+{
+    return save(QStringLiteral("Handshaking"), QString::number(handshaking));
+}
+
+QString SettingsStore::homePage()
+{
+    return platform::services().settings->get(kApplication, QStringLiteral("Links"), QStringLiteral("HomePage"),
+                                              QStringLiteral("https://example.com/"));
+}
+
+}  // namespace settings

@@ -1,0 +1,283 @@
+#include "terminal/Form1.h"
+
+#include "platform/Clickable.h"
+#include "platform/Colors.h"
+#include "platform/Fonts.h"
+#include "platform/Pictures.h"
+#include "platform/Quandel.h"
+#include "platform/SerialControl.h"
+#include "platform/Shapes.h"
+#include "platform/TextBox.h"
+#include "platform/Timers.h"
+#include "platform/Twips.h"
+#include "terminal/ReceivePane.h"
+#include "terminal/Windows.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
+#include <limits>
+
+using platform::setTwipsGeometry;
+using platform::songFont;
+
+namespace {
+
+terminal::ViewTraits smallViewTraits()
+{
+    return terminal::ViewTraits{
+        QStringLiteral("已连接"),
+        QStringLiteral("已断开"),
+        QStringLiteral("-:-:-:-:-"),
+        false,
+        {QStringLiteral("\\large"), QStringLiteral("\\bigmode"), QStringLiteral("mode=big"), QStringLiteral("\\BIGMODE")},
+        QStringLiteral("未找到Tovask.exe和Sandeq1.lua"),
+    };
+}
+
+// Automatic send: interval and step lamp colour for steps 1 to 6.
+struct AutoSendStep {
+    int intervalMs;
+    unsigned int lampColor;
+};
+constexpr AutoSendStep kAutoSendSteps[] = {
+    {5000, 0x004000}, {2000, 0x008000}, {1000, 0x00C000}, {500, 0x00FF00}, {100, 0x80FF80}, {1, 0xC0FFC0},
+};
+
+QLabel* makeLabel(QWidget* parent, const QString& text, double points, bool bold, unsigned int textColor)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(songFont(points, bold));
+    platform::setTextColor(label, textColor);
+    return label;
+}
+
+}  // namespace
+
+Form1::Form1() : TerminalView(smallViewTraits(), Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint)
+{
+    autoSendStep = 0;
+    bitCount = 0;
+    setWindowTitle(terminal::kWindowCaption);
+    setWindowIcon(QIcon(pictures::kWindowIcon));
+    platform::setBackgroundColor(this, 0x000000);
+    setFixedSize(platform::twipsToPixels(7815), platform::twipsToPixels(7950));
+
+    Image1 = new platform::ClickImage(pictures::kSmallBanner, this);
+    Shape2 = new platform::Shape(0x404040, false, 0, this);
+    Shape8 = new platform::Shape(0x404040, false, 0, this);
+    Label12 = makeLabel(this, QString(), 10.5, false, 0xFFFFFF);
+    Label11 = makeLabel(this, QStringLiteral("COM"), 12, false, 0xFFFFFF);
+    Shape4 = new platform::Shape(0x00FF00, false, 0, this);
+    Shape7 = new platform::Shape(0x808080, true, 0x000000, this);
+    Label9 = makeLabel(this, QStringLiteral("めいれい:"), 12, true, 0x0080FF);
+    Label13 = makeLabel(this, QStringLiteral("ストップウオッチ"), 12, true, 0x0080FF);
+    Label14 = makeLabel(this, QStringLiteral("データ"), 12, true, 0x0080FF);
+    Quandel1 = new platform::Quandel(QStringLiteral("0:0:0:0:0"), 1, this);
+    Quandel2 = new platform::Quandel(QStringLiteral("000000"), 4, this);
+
+    Command2 = pictureButton(QStringLiteral("一触即发"), 4800, 6360, 915, 255);
+    Command7 = pictureButton(QStringLiteral("Send"), 5760, 6360, 615, 255);
+    Command3 = pictureButton(QStringLiteral("串口设置"), 6360, 6360, 855, 255);
+    Command5 = pictureButton(QStringLiteral("关闭"), 7320, 6360, 495, 255);
+    Command1 = pictureButton(QStringLiteral("続く"), 3720, 6720, 495, 255);
+    Command4 = pictureButton(QStringLiteral("断开"), 4200, 6720, 495, 255);
+    Command10 = pictureButton(QStringLiteral("放大窗口"), 4800, 6720, 915, 255);
+    Command8 = pictureButton(QStringLiteral("Enter"), 5760, 6720, 615, 255);
+    Command9 = pictureButton(QStringLiteral("运行程序"), 6360, 6720, 855, 255);
+    Command6 = pictureButton(QStringLiteral("清除"), 7320, 6720, 495, 255);
+    Command4->setToolTip(QStringLiteral("关闭端口"));
+    Command10->setToolTip(QStringLiteral("关闭端口"));
+
+    Timer4 = platform::makeTimer(this, 0);
+    Timer5 = platform::makeTimer(this, 80);
+    Timer7 = platform::makeTimer(this, 1);
+
+    layOut();
+    bindEvents();
+}
+
+platform::PictureButton* Form1::pictureButton(const QString& caption, double left, double top, double width,
+                                              double height)
+{
+    static const QCursor hand(QPixmap(pictures::kHandPointer), 8, 1);
+    auto* button = new platform::PictureButton(caption, pictures::kButtonFace, this);
+    button->setFont(songFont(9));
+    button->setCursor(hand);
+    setTwipsGeometry(button, left, top, width, height);
+    return button;
+}
+
+void Form1::layOut()
+{
+    setTwipsGeometry(Image1, 0, 120, 7785, 1320);
+
+    // The receive pane covers the banner's lower 360 twips.
+    setTwipsGeometry(Text4, 0, 1080, 7815, 5235);
+    Text4->setFont(songFont(12, true));
+    platform::setTextColor(Text4, 0x0080FF);
+    platform::setBackgroundColor(Text4, 0x000000);
+    Text4->raise();
+
+    setTwipsGeometry(Shape2, 240, 6240, 1455, 375);
+    setTwipsGeometry(Label8, 360, 6360, 1320, 240);
+    Label8->setFont(songFont(12));
+    Label8->setAlignment(Qt::AlignCenter);
+    platform::setTextColor(Label8, 0xFFFFFF);
+
+    setTwipsGeometry(Shape8, 1800, 6240, 1575, 375);
+    setTwipsGeometry(Label12, 1800, 6360, 1440, 330);
+    Label12->setAlignment(Qt::AlignCenter);
+
+    setTwipsGeometry(Label11, 3960, 6360, 495, 255);
+    platform::setBackgroundColor(Label11, 0x000000);
+    setTwipsGeometry(Label4, 4320, 6360, 195, 240);
+    Label4->setText(QStringLiteral("P"));
+    Label4->setFont(songFont(12));
+    platform::setTextColor(Label4, 0xFFFFFF);
+    setTwipsGeometry(Shape4, 3840, 6480, 735, 375);
+
+    setTwipsGeometry(Shape7, 4800, 6600, 915, 135);
+    setTwipsGeometry(Shape6, 5760, 6600, 615, 135);
+    setTwipsGeometry(Shape5, 6360, 6600, 855, 135);
+
+    setTwipsGeometry(Label9, 120, 6720, 1215, 255);
+    platform::setBackgroundColor(Label9, 0x000000);
+    setTwipsGeometry(Text2, 120, 7080, 7575, 240);
+    Text2->setFont(songFont(11.25));
+    Text2->setFrame(false);
+    platform::setTextColor(Text2, 0xE0E0E0);
+    platform::setBackgroundColor(Text2, 0x404040);
+
+    setTwipsGeometry(Label13, 120, 7320, 2775, 255);
+    platform::setBackgroundColor(Label13, 0x000000);
+    setTwipsGeometry(Label14, 4080, 7320, 855, 255);
+    platform::setBackgroundColor(Label14, 0x000000);
+    setTwipsGeometry(Quandel1, 120, 7560, 1845, 360);
+    setTwipsGeometry(Quandel2, 4080, 7560, 1440, 360);
+
+    // Beyond the right edge: the user sees the clock only on Quandel1.
+    setTwipsGeometry(Label10, 8400, 6000, 1200, 210);
+    Label10->setFont(songFont(10.5));
+    Label10->setAlignment(Qt::AlignCenter);
+    platform::setTextColor(Label10, 0xFFFFFF);
+
+    // The shapes lie under the buttons and labels drawn over them.
+    for (QWidget* button : {static_cast<QWidget*>(Command2), static_cast<QWidget*>(Command7),
+                            static_cast<QWidget*>(Command3), static_cast<QWidget*>(Command5),
+                            static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command4),
+                            static_cast<QWidget*>(Command10), static_cast<QWidget*>(Command8),
+                            static_cast<QWidget*>(Command9), static_cast<QWidget*>(Command6)})
+        button->raise();
+    Label8->raise();
+    Label12->raise();
+    Label4->raise();
+
+    QWidget* focusOrder[] = {Command1, Text4, Command3, Command4, Command5, Command6, Text2,
+                             Command7, Command8, Command9, Command2, Command10};
+    for (std::size_t i = 1; i < std::size(focusOrder); ++i)
+        setTabOrder(focusOrder[i - 1], focusOrder[i]);
+}
+
+void Form1::bindEvents()
+{
+    connect(Command5, &QPushButton::clicked, this, &Form1::Command5_Click);
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
+    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    connect(Command7, &QPushButton::clicked, this, &Form1::Command7_Click);
+    connect(Command8, &QPushButton::clicked, this, &Form1::Command8_Click);
+    connect(Text2, &platform::LineTextBox::keyPressed, this, &Form1::Text2_KeyPress);
+    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(Timer4, &QTimer::timeout, this, &Form1::Timer4_Timer);
+    connect(Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
+    connect(Timer3, &QTimer::timeout, this, &Form1::Timer3_Timer);
+    connect(Timer5, &QTimer::timeout, this, &Form1::Timer5_Timer);
+    connect(Timer7, &QTimer::timeout, this, &Form1::Timer7_Timer);
+    connect(Command10, &QPushButton::clicked, this, &Form1::Command10_Click);
+    connect(Text2, &platform::LineTextBox::changed, this, &Form1::Text2_Change);
+    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
+    connect(Command6, &QPushButton::clicked, this, &Form1::Command6_Click);
+    connect(Command9, &QPushButton::clicked, this, &Form1::Command9_Click);
+    connect(Image1, &platform::ClickImage::clicked, this, &Form1::Image1_Click);
+    connect(Text4, &terminal::ReceivePane::changed, this, &Form1::Text4_Change);
+}
+
+// --- handlers ------------------------------------------------------------------
+
+void Form1::Form_Load()
+{
+    // Placed at the centre of the screen when it is first shown.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+    loadStep();
+}
+
+void Form1::Form_Unload() { shutdown(); }
+void Form1::Command5_Click() { shutdown(); }
+void Form1::Command1_Click() { connectAndReceive(); }
+void Form1::Command4_Click() { disconnectPort(); }
+void Form1::Timer1_Timer() { rolloverCheck(); }
+void Form1::Command7_Click() { sendCommand(); }
+void Form1::Command8_Click() { enterCommand(); }
+void Form1::Text2_KeyPress(int characterCode) { sendLineKeyPress(characterCode); }
+
+void Form1::Command2_Click()
+{
+    ++autoSendStep;
+    if (autoSendStep == 7) {
+        platform::setTimerInterval(Timer4, 0);
+        autoSendStep = 0;
+        Shape7->setFillColor(0x000000);
+    }
+    if (autoSendStep >= 1) {
+        const AutoSendStep& step = kAutoSendSteps[autoSendStep - 1];
+        platform::setTimerInterval(Timer4, step.intervalMs);
+        Shape7->setFillColor(step.lampColor);
+    }
+}
+
+void Form1::Timer4_Timer() { Command7_Click(); }
+void Form1::Timer2_Timer() { clockTick(); }
+void Form1::Timer3_Timer() { heartbeatTick(); }
+void Form1::Timer5_Timer() { activityLampOff(); }
+
+void Form1::Timer7_Timer()
+{
+    const QString settings = MSComm1->Settings();
+    if (Label12->text() != settings)
+        Label12->setText(settings);
+    Quandel2->setValue(bitCount);
+}
+
+void Form1::Command10_Click() { Text2->setTextChanging(QStringLiteral("\\BIGMODE")); }
+void Form1::Text2_Change() { sendLineChanged(); }
+void Form1::Command3_Click() { windows::showProperties(); }
+void Form1::Command6_Click() { clearPane(); }
+void Form1::Command9_Click() { runProgramMessage(); }
+void Form1::Image1_Click() { bannerLink(); }
+void Form1::Text4_Change() { caretToEnd(); }
+
+// --- what the small view adds to the shared behaviour -------------------------------
+
+void Form1::countCharacters(qint64 characters)
+{
+    // A count that would pass the largest 32-bit value is not added.
+    const qint64 sum = static_cast<qint64>(bitCount) + 8 * characters;
+    if (sum <= std::numeric_limits<qint32>::max())
+        bitCount = static_cast<qint32>(sum);
+}
+
+void Form1::clockTextShown(const QString& text) { Quandel1->setValue(text); }
+
+void Form1::switchToOtherView()
+{
+    Command4_Click();
+    if (MSComm1->PortOpen())
+        MSComm1->setPortOpen(false);
+    windows::showForm3();
+    hide();
+}

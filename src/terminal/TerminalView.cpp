@@ -1,0 +1,313 @@
+#include "terminal/TerminalView.h"
+
+#include "platform/Clock.h"
+#include "platform/EventLoop.h"
+#include "platform/Files.h"
+#include "platform/MessageBoxes.h"
+#include "platform/SerialControl.h"
+#include "platform/Services.h"
+#include "platform/Shapes.h"
+#include "platform/Shell.h"
+#include "platform/TextBox.h"
+#include "platform/Timers.h"
+#include "settings/SettingsStore.h"
+#include "terminal/LogFileName.h"
+#include "terminal/ReceivePane.h"
+#include "terminal/Windows.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace terminal {
+
+namespace {
+constexpr unsigned int kBlack = 0x000000;
+constexpr unsigned int kOrange = 0x0080FF;
+constexpr unsigned int kGreen = 0x008000;
+constexpr unsigned int kDarkRed = 0x000080;
+const QString kCarriageReturn = QString(QChar(13));
+}  // namespace
+
+TerminalView::TerminalView(ViewTraits traits, Qt::WindowFlags flags)
+    : QWidget(nullptr, flags),
+      Text1(new QLineEdit(this)),
+      Label2(new QLabel(this)),
+      Label4(new QLabel(this)),
+      Label6(new QLabel(this)),
+      Label8(new QLabel(this)),
+      Label10(new QLabel(this)),
+      Shape5(new platform::Shape(0x808080, true, kBlack, this)),
+      Shape6(new platform::Shape(0x808080, true, kBlack, this)),
+      Text4(new ReceivePane(this)),
+      Text2(new platform::LineTextBox(this)),
+      MSComm1(new platform::SerialControl(this)),
+      Timer1(platform::makeTimer(this, 51)),
+      Timer2(platform::makeTimer(this, 100)),
+      Timer3(platform::makeTimer(this, 200)),
+      traits_(std::move(traits))
+{
+    Text1->hide();
+    Label2->hide();
+    Label6->hide();
+}
+
+// --- load step -------------------------------------------------------------
+
+void TerminalView::loadStep()
+{
+    show();
+    applyStoredSettings();
+    const QDateTime now = platform::services().clock->now();
+    Text1->setText(LogFileName(logDateAtLoad(timeText(now.time()), now.date())));
+    hide();
+    windows::showForm2();
+}
+
+void TerminalView::applyStoredSettings()
+{
+    using settings::SettingsStore;
+    // A stored value that cannot be used is reported as the dialog reports a
+    // refused setting; the port object keeps its previous value.
+    try {
+        MSComm1->setSettings(SettingsStore::settingsText());
+    } catch (const platform::SerialError& error) {
+        warn(error.text());
+    }
+    Label2->setText(MSComm1->Settings());
+
+    const QString portText = SettingsStore::commPortText();
+    if (const auto port = SettingsStore::toInt16(portText)) {
+        try {
+            MSComm1->setCommPort(*port);
+        } catch (const platform::SerialError& error) {
+            warn(error.text());
+        }
+    } else {
+        warn(QStringLiteral("The stored port number \"%1\" is not a number from 1 to 16.").arg(portText));
+    }
+    Label4->setText(QString::number(MSComm1->CommPort()));
+
+    const QString flowText = SettingsStore::handshakingText();
+    if (const auto flow = SettingsStore::toInt32(flowText)) {
+        try {
+            MSComm1->setHandshaking(*flow);
+        } catch (const platform::SerialError& error) {
+            warn(error.text());
+        }
+    } else {
+        warn(QStringLiteral("The stored flow control \"%1\" is not a number from 0 to 3.").arg(flowText));
+    }
+    Label6->setText(QString::number(MSComm1->Handshaking()));
+}
+
+void TerminalView::warn(const QString& text)
+{
+    platform::services().messages->show(text, kProgramTitle, platform::MessageIcon::Exclamation);
+}
+
+// --- connect, receive, disconnect, rollover -----------------------------------
+
+void TerminalView::connectAndReceive()
+{
+    if (receiving != 0)
+        return;
+    receiving = 1;
+    const QString statusBefore = Label8->text();
+    Label8->setText(traits_.connectedText);
+    try {
+        MSComm1->setPortOpen(true);
+    } catch (const platform::SerialError& error) {
+        // Back to idle, so the user can pick another port and try again.
+        receiving = 0;
+        Label8->setText(statusBefore);
+        warn(error.text());
+        return;
+    }
+    for (;;) {
+        platform::yieldToEventLoop();
+        if (platform::programEnded() || receiving != 1)
+            return;
+        receivePass();
+    }
+}
+
+void TerminalView::receivePass()
+{
+    qint16 waiting = 0;
+    try {
+        waiting = MSComm1->InBufferCount();
+    } catch (const platform::SerialError&) {
+        return;  // closed under the loop or vanished: nothing to read this pass
+    }
+    if (waiting < 2)
+        return;
+    Shape6->setFillColor(kOrange);
+    QString chunk;
+    QByteArray bytes;
+    try {
+        chunk = MSComm1->Input();
+        bytes = MSComm1->lastInputBytes();
+    } catch (const platform::SerialError&) {
+    }
+    countCharacters(chunk.size());
+    // The log gets exactly the bytes that arrived; a log that cannot be
+    // written is tried again with the next chunk, and the pane still shows it.
+    platform::appendToFile(Text1->text().trimmed(), bytes);
+    Text4->appendChunk(chunk);
+}
+
+void TerminalView::disconnectPort()
+{
+    if (receiving != 1)
+        return;
+    receiving = 0;
+    if (MSComm1->PortOpen()) {
+        MSComm1->setPortOpen(false);
+        Label8->setText(traits_.disconnectedText);
+    }
+}
+
+void TerminalView::rolloverCheck()
+{
+    const QDateTime now = platform::services().clock->now();
+    if (timeText(now.time()) == kRolloverTime)
+        Text1->setText(LogFileName(now.date()));
+}
+
+// --- sending -----------------------------------------------------------------
+
+void TerminalView::sendCommand()
+{
+    if (receiving != 1)
+        return;
+    Shape6->setFillColor(kGreen);
+    const QString line = Text2->text();
+    countCharacters(line.size() + 1);
+    if (!line.isEmpty() || traits_.sendsEmptyLine) {
+        try {
+            MSComm1->setOutput(line + kCarriageReturn);
+        } catch (const platform::SerialError&) {
+            // No modal box here: a receive loop may be running underneath.
+            QApplication::beep();
+            return;
+        }
+    }
+    Text2->clear();
+}
+
+void TerminalView::enterCommand()
+{
+    if (receiving != 1)
+        return;
+    try {
+        MSComm1->setOutput(kCarriageReturn);
+    } catch (const platform::SerialError&) {
+        QApplication::beep();
+        return;
+    }
+    Shape6->setFillColor(kGreen);
+}
+
+void TerminalView::sendLineKeyPress(int characterCode)
+{
+    if (characterCode == 13)
+        sendCommand();
+}
+
+// --- clock and lamps ---------------------------------------------------------
+
+void TerminalView::clockTick()
+{
+    if (receiving == 0 && Label10->text() != traits_.idleClockText)
+        Label10->setText(traits_.idleClockText);
+    if (receiving != 1)
+        return;
+    const bool atLimit = swDays == 255 && swHours == 23 && swMinutes == 59 && swSeconds == 59 && swTenths == 9;
+    if (!atLimit) {  // the clock stops at its longest text instead of wrapping
+        if (++swTenths == 10) {
+            swTenths = 0;
+            ++swSeconds;
+        }
+        if (swSeconds > 59) {
+            swSeconds = 0;
+            ++swMinutes;
+        }
+        if (swMinutes > 59) {
+            swMinutes = 0;
+            ++swHours;
+        }
+        if (swHours > 23) {
+            swHours = 0;
+            ++swDays;
+        }
+    }
+    const QString text = QStringLiteral("%1:%2:%3:%4:%5")
+                             .arg(swDays)
+                             .arg(swHours)
+                             .arg(swMinutes)
+                             .arg(swSeconds)
+                             .arg(swTenths);
+    if (Label10->text() != text)
+        Label10->setText(text);
+    clockTextShown(Label10->text());
+}
+
+void TerminalView::heartbeatTick()
+{
+    Shape5->setFillColor(kBlack);
+    if (++blinkCount == 6) {
+        blinkCount = 0;
+        Shape5->setFillColor(kDarkRed);
+    }
+}
+
+void TerminalView::activityLampOff() { Shape6->setFillColor(kBlack); }
+
+// --- view switch ---------------------------------------------------------------
+
+void TerminalView::sendLineChanged()
+{
+    const QString line = Text2->text();
+    bool match = false;
+    for (const QString& keyword : traits_.keywords)
+        match = match || line == keyword;
+    if (match)
+        switchToOtherView();
+}
+
+// --- the window's small commands -------------------------------------------------
+
+void TerminalView::caretToEnd() { Text4->setCaretPosition(Text4->length()); }
+
+void TerminalView::clearPane() { Text4->setText(QString()); }
+
+void TerminalView::runProgramMessage()
+{
+    platform::services().messages->show(traits_.runProgramText, kProgramTitle, platform::MessageIcon::None);
+}
+
+void TerminalView::bannerLink()
+{
+    platform::services().shell->run(QStringLiteral("explorer.exe"), settings::SettingsStore::homePage());
+    setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
+}
+
+// --- shutdown --------------------------------------------------------------------
+
+void TerminalView::shutdown()
+{
+    if (MSComm1->PortOpen())
+        MSComm1->setPortOpen(false);
+    platform::endProgram();
+}
+
+void TerminalView::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+}  // namespace terminal

@@ -1,0 +1,117 @@
+#pragma once
+// What the two terminal views share: the window state, the elements both
+// carry under the same names, and the behaviour of the load step, connect and
+// receive, disconnect, the midnight rollover, send and Enter, the clock, the
+// lamps, the view switch and shutdown. Form1 (small) and Form3 (large) bind
+// their controls' events to these and pass in what differs between them.
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QTimer;
+
+namespace platform {
+class LineTextBox;
+class SerialControl;
+class Shape;
+}  // namespace platform
+
+namespace terminal {
+
+class ReceivePane;
+
+// What differs between the two views.
+struct ViewTraits {
+    QString connectedText;     // status after connect
+    QString disconnectedText;  // status after disconnect, the port was open
+    QString idleClockText;     // clock label while not receiving
+    bool sendsEmptyLine;       // an empty line sends a bare carriage return
+    QStringList keywords;      // a send line equal to one switches views
+    QString runProgramText;    // the run-program message
+};
+
+class TerminalView : public QWidget {
+    Q_OBJECT
+public:
+    // Window state: all zero when the window is created, never reset together.
+    // Only this window's handlers change them (tests read them).
+    qint16 swTenths = 0;
+    quint8 swSeconds = 0;
+    quint8 swMinutes = 0;
+    quint8 swHours = 0;
+    quint8 swDays = 0;
+    quint8 receiving = 0;
+    quint8 blinkCount = 0;
+
+    // Elements both views carry (each window places and styles them).
+    QLineEdit* Text1;              // hidden: the daily log file's path
+    QLabel* Label2;                // hidden: the settings text
+    QLabel* Label4;                // the port number
+    QLabel* Label6;                // hidden: the flow control
+    QLabel* Label8;                // connection status
+    QLabel* Label10;               // clock text
+    platform::Shape* Shape5;       // heartbeat lamp
+    platform::Shape* Shape6;       // activity lamp
+    ReceivePane* Text4;            // receive pane
+    platform::LineTextBox* Text2;  // send line
+    platform::SerialControl* MSComm1;
+    QTimer* Timer1;  // 51 ms: midnight rollover
+    QTimer* Timer2;  // 100 ms: clock (the large view lays out first)
+    QTimer* Timer3;  // 200 ms: lamps
+
+    const ViewTraits& traits() const { return traits_; }
+
+    // The window's Unload event: closing it by any means ends the program.
+    virtual void Form_Unload() = 0;
+
+protected:
+    TerminalView(ViewTraits traits, Qt::WindowFlags flags);
+
+    // Load step: show, apply the stored settings to MSComm1 and show them in
+    // the labels, work out the log path, hide, show the splash.
+    void loadStep();
+    // Connect, then the receive loop until disconnect; returns when it ends.
+    void connectAndReceive();
+    void disconnectPort();
+    void rolloverCheck();
+    void sendCommand();
+    void enterCommand();
+    void sendLineKeyPress(int characterCode);
+    void clockTick();
+    void heartbeatTick();
+    void activityLampOff();
+    // Keyword test on the send line; switches views on a match.
+    void sendLineChanged();
+    void caretToEnd();
+    void clearPane();
+    void runProgramMessage();
+    // Opens the maker's web page through the shell, then minimizes the window.
+    void bannerLink();
+    // Closes the port if open and ends the program at once.
+    void shutdown();
+
+    // The small view counts characters moved into its bit counter.
+    virtual void countCharacters(qint64 characters) { Q_UNUSED(characters); }
+    // The small view copies the clock text to its readout.
+    virtual void clockTextShown(const QString& text) { Q_UNUSED(text); }
+    // Disconnect, close, show the other view, hide this one.
+    virtual void switchToOtherView() = 0;
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void receivePass();
+    void applyStoredSettings();
+    void warn(const QString& text);
+
+    ViewTraits traits_;
+};
+
+// The program's title: the message boxes' caption and the settings' application.
+inline const QString kProgramTitle = QStringLiteral("Quorrel");
+inline const QString kWindowCaption = QStringLiteral("Velmo终端 Ver2.1");
+
+}  // namespace terminal

@@ -1,0 +1,96 @@
+#include "terminal/Windows.h"
+
+#include "settings/frmProperties.h"
+#include "splash/Form2.h"
+#include "terminal/Form1.h"
+#include "terminal/Form3.h"
+
+#include <memory>
+
+namespace windows {
+
+namespace {
+struct Registry {
+    std::unique_ptr<Form1> form1;
+    std::unique_ptr<Form2> form2;
+    std::unique_ptr<Form3> form3;
+    std::unique_ptr<frmProperties> properties;
+};
+
+Registry& registry()
+{
+    static Registry instance;
+    return instance;
+}
+}  // namespace
+
+Form1& form1()
+{
+    if (!registry().form1)
+        registry().form1 = std::make_unique<Form1>();
+    return *registry().form1;
+}
+
+void showForm1() { form1().show(); }
+
+void showForm3()
+{
+    Registry& r = registry();
+    if (!r.form3) {
+        r.form3 = std::make_unique<Form3>();
+        r.form3->Form_Load();
+    }
+    r.form3->showMaximized();
+}
+
+Form3* form3IfLoaded() { return registry().form3.get(); }
+
+void showForm2()
+{
+    Registry& r = registry();
+    if (!r.form2) {
+        r.form2 = std::make_unique<Form2>();
+        r.form2->Form_Load();
+        r.form2->centreOnScreen();
+    }
+    r.form2->show();
+}
+
+Form2* form2IfLoaded() { return registry().form2.get(); }
+
+void showProperties()
+{
+    Registry& r = registry();
+    if (!r.properties) {
+        Form1& owner = form1();
+        r.properties = std::make_unique<frmProperties>(
+            settings::PortTarget{owner.MSComm1, owner.Label2, owner.Label4, owner.Label6});
+        r.properties->Form_Load();
+    }
+    r.properties->show();
+    r.properties->raise();
+    r.properties->activateWindow();
+}
+
+frmProperties* propertiesIfOpen() { return registry().properties.get(); }
+
+void unloadProperties()
+{
+    Registry& r = registry();
+    if (!r.properties)
+        return;
+    // The dialog may be unloading itself from its own button's handler.
+    r.properties->hide();
+    r.properties.release()->deleteLater();
+}
+
+void resetForTests()
+{
+    Registry& r = registry();
+    r.properties.reset();
+    r.form3.reset();
+    r.form2.reset();
+    r.form1.reset();
+}
+
+}  // namespace windows

@@ -1,0 +1,35 @@
+#pragma once
+// One instance per window, created on first use. The windows reach each other
+// only through these functions.
+
+class Form1;
+class Form2;
+class Form3;
+class frmProperties;
+
+namespace windows {
+
+// The small window; created (state all zero, not loaded) on first use.
+Form1& form1();
+
+// Showing a terminal window: a window that is not loaded yet is created and
+// loaded first (its load step runs), then made visible.
+void showForm1();
+void showForm3();
+Form3* form3IfLoaded();
+
+// The splash screen: the first showing creates and loads it and centres it;
+// later showings only make it visible where it is.
+void showForm2();
+Form2* form2IfLoaded();
+
+// The port settings dialog: created and loaded when not open, otherwise only
+// brought to the front. unloadProperties() closes it; the next show loads it anew.
+void showProperties();
+frmProperties* propertiesIfOpen();
+void unloadProperties();
+
+// Tests: destroy every window so the next use starts afresh.
+void resetForTests();
+
+}  // namespace windows
