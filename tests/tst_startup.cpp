@@ -1,9 +1,187 @@
-// Placeholder so the test tree builds; replaced by the start-up tests.
+// Start-up and shutdown: the daily log name, the log date at load, the load
+// step with the stored settings, and the close commands.
+
+#include "platform/EventLoop.h"
+#include "platform/SerialControl.h"
+#include "splash/Form2.h"
+#include "support/Pty.h"
+#include "support/TestServices.h"
+#include "terminal/Form1.h"
+#include "terminal/LogFileName.h"
+#include "terminal/ReceivePane.h"
+#include "terminal/Windows.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <QtTest>
+
+using terminal::LogFileName;
+using terminal::logDateAtLoad;
+
 class StartupTest : public QObject {
     Q_OBJECT
 private slots:
-    void builds() { QVERIFY(true); }
+    void cleanup() { windows::resetForTests(); }
+
+    void logFileNameHasNoLeadingZeros_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("9 November") << QDate(2007, 11, 9) << "2007119.txt";
+        QTest::newRow("19 January") << QDate(2007, 1, 19) << "2007119.txt";
+        QTest::newRow("1 March") << QDate(2008, 3, 1) << "200831.txt";
+        QTest::newRow("31 December") << QDate(2007, 12, 31) << "20071231.txt";
+    }
+    void logFileNameHasNoLeadingZeros()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, name);
+        testing::TestServices services;
+        QCOMPARE(LogFileName(date), services.programFolder() + "/" + name);
+    }
+
+    void logDateAtLoadUsesYesterdayUntilTenPast_data()
+    {
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QDate>("logDate");
+        const QDate march15(2008, 3, 15);
+        QTest::newRow("0:00:00 today") << QTime(0, 0, 0) << march15 << march15;
+        QTest::newRow("0:00:01 yesterday") << QTime(0, 0, 1) << march15 << march15.addDays(-1);
+        QTest::newRow("0:05:00 yesterday") << QTime(0, 5, 0) << march15 << QDate(2008, 3, 14);
+        QTest::newRow("0:09:59 yesterday") << QTime(0, 9, 59) << march15 << march15.addDays(-1);
+        QTest::newRow("0:10:00 today") << QTime(0, 10, 0) << march15 << march15;
+        QTest::newRow("13:45:10 today") << QTime(13, 45, 10) << march15 << march15;
+        QTest::newRow("1 March leap year") << QTime(0, 5, 0) << QDate(2008, 3, 1) << QDate(2008, 2, 29);
+        QTest::newRow("1 January") << QTime(0, 5, 0) << QDate(2008, 1, 1) << QDate(2007, 12, 31);
+    }
+    void logDateAtLoadUsesYesterdayUntilTenPast()
+    {
+        QFETCH(QTime, time);
+        QFETCH(QDate, today);
+        QFETCH(QDate, logDate);
+        QCOMPARE(logDateAtLoad(terminal::timeText(time), today), logDate);
+    }
+
+    void timeTextHasNoLeadingZeroHour()
+    {
+        QCOMPARE(terminal::timeText(QTime(0, 5, 0)), QString("0:05:00"));
+        QCOMPARE(terminal::timeText(QTime(13, 7, 9)), QString("13:07:09"));
+    }
+
+    void loadStepAppliesStoredSettings_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<QString>("label2");
+        QTest::addColumn<QString>("label4");
+        QTest::addColumn<QString>("label6");
+        QTest::newRow("empty store") << "" << "" << "" << "2400,e,7,1" << "1" << "0";
+        QTest::newRow("stored values") << "9600,n,8,1" << "3" << "2" << "9600,n,8,1" << "3" << "2";
+        QTest::newRow("upper-case parity read back lower") << "9600,N,8,1" << "16" << "3" << "9600,n,8,1" << "16" << "3";
+    }
+    void loadStepAppliesStoredSettings()
+    {
+        QFETCH(QString, settings);
+        QFETCH(QString, port);
+        QFETCH(QString, flow);
+        testing::TestServices services;
+        services.clock.set(QDateTime(QDate(2008, 3, 15), QTime(0, 5, 0)));
+        if (!settings.isEmpty()) {
+            services.store("Properties", "Settings", settings);
+            services.store("Properties", "CommPort", port);
+            services.store("Properties", "Handshaking", flow);
+        }
+        Form1& form = windows::form1();
+        form.Form_Load();
+
+        QTEST(form.Label2->text(), "label2");
+        QTEST(form.Label4->text(), "label4");
+        QTEST(form.Label6->text(), "label6");
+        QCOMPARE(form.MSComm1->Settings(), form.Label2->text());
+        QCOMPARE(QString::number(form.MSComm1->CommPort()), form.Label4->text());
+        QCOMPARE(QString::number(form.MSComm1->Handshaking()), form.Label6->text());
+        QCOMPARE(form.Text1->text(), services.programFolder() + "/2008314.txt");
+        QVERIFY(services.messages.shown.empty());
+        // Hidden until the splash has slid away; the splash is up.
+        QVERIFY(!form.isVisible());
+        QVERIFY(windows::form2IfLoaded() && windows::form2IfLoaded()->isVisible());
+        QVERIFY(!form.MSComm1->PortOpen());
+    }
+
+    void unusableStoredValueIsReportedAndTheDefaultKept_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("port not a number") << "CommPort" << "abc";
+        QTest::newRow("port out of 16 bits") << "CommPort" << "70000";
+        QTest::newRow("port out of range") << "CommPort" << "17";
+        QTest::newRow("flow not a number") << "Handshaking" << "x";
+        QTest::newRow("flow out of range") << "Handshaking" << "4";
+        QTest::newRow("settings refused") << "Settings" << "9600,x,8,1";
+        QTest::newRow("settings too short") << "Settings" << "9600";
+    }
+    void unusableStoredValueIsReportedAndTheDefaultKept()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        testing::TestServices services;
+        services.store("Properties", key, text);
+        Form1& form = windows::form1();
+        form.Form_Load();
+
+        QCOMPARE(int(services.messages.shown.size()), 1);
+        QCOMPARE(services.messages.shown[0].icon, platform::MessageIcon::Exclamation);
+        QCOMPARE(services.messages.shown[0].title, QString("Quorrel"));
+        QVERIFY(!services.messages.shown[0].text.isEmpty());
+        QCOMPARE(form.Label2->text(), QString("2400,e,7,1"));
+        QCOMPARE(form.Label4->text(), QString("1"));
+        QCOMPARE(form.Label6->text(), QString("0"));
+        QVERIFY(windows::form2IfLoaded() && windows::form2IfLoaded()->isVisible());
+    }
+
+    void closeCommandClosesThePortAndEnds()
+    {
+        testing::TestServices services;
+        testing::Pty pty;
+        pty.mapTo(services, 1);
+        services.store("Properties", "Settings", "9600,n,8,1");
+        Form1& form = windows::form1();
+        form.Form_Load();
+        form.MSComm1->setPortOpen(true);
+        form.Command5_Click();
+        QVERIFY(!form.MSComm1->PortOpen());
+        QCOMPARE(services.endProgramCalls, 1);
+    }
+
+    void closingWhileReceivingEndsTheLoopAtOnce()
+    {
+        testing::TestServices services;
+        testing::Pty pty;
+        pty.mapTo(services, 1);
+        services.store("Properties", "Settings", "9600,n,8,1");
+        Form1& form = windows::form1();
+        form.Form_Load();
+        bool loopReturned = false;
+        QTimer::singleShot(0, &form, [&] {
+            form.Command1_Click();
+            loopReturned = true;
+        });
+        QTimer::singleShot(50, &form, [&] {
+            QVERIFY(form.receiving == 1);
+            form.close();  // Form_Unload
+            // Arrives after the end: nothing may reach the log or the pane.
+            pty.write("late");
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(loopReturned, 5000);
+        QCOMPARE(services.endProgramCalls, 1);
+        QVERIFY(!form.MSComm1->PortOpen());
+        QCOMPARE(form.Text4->text(), QString());
+        QVERIFY(!QFile::exists(form.Text1->text()));
+    }
 };
+
 QTEST_MAIN(StartupTest)
 #include "tst_startup.moc"
