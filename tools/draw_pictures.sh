@@ -42,8 +42,8 @@ text() {
     "$IM" -background none pango:"<span font=\"$2\" foreground=\"$3\">$4</span>" "$1"
 }
 
-# 24-bit RGB (8 bits a channel), no alpha channel.
-save24() { "$IM" "$1" +repage -alpha off -depth 8 -type TrueColor -define png:color-type=2 "$2"; }
+# 24-bit RGB (8 bits a channel), no alpha channel, no dates (stable output).
+save24() { "$IM" "$1" +repage -strip -alpha off -depth 8 -type TrueColor -define png:color-type=2 "$2"; }
 
 # 16-colour palette PNG, 4 bits a pixel, fully transparent pixels kept as
 # such. ImageMagick 6 writes empty pixel data for 4-bit palettes with
@@ -82,16 +82,16 @@ open(sys.argv[2], "wb").write(png)
 }
 
 # --- banner_small.png 519 x 88 -------------------------------------------
+# The receive pane covers the bottom 24 rows, so everything sits above them.
 text "$tmp/t1.png" "DejaVu Sans Bold 21" "$white" "$caption"
 text "$tmp/t2.png" "DejaVu Sans Mono 9" "$green" "TX  RX  9600-8-N-1"
 "$IM" -size 519x88 gradient:'#1C242C-#07090C' \
-    -fill none -stroke '#1E2A33' -strokewidth 1 \
-    -draw "line 0,22 519,22 line 0,44 519,44 line 0,66 519,66" \
-    -stroke "$orange" -strokewidth 2 -draw "$(square_wave 306 14 34 9 010110011101000101101)" \
-    -stroke "$green" -strokewidth 2 -draw "$(square_wave 306 52 72 9 110010101110010110100)" \
-    -stroke none -fill "$orange" -draw "rectangle 14,16 19,72" \
-    "$tmp/t1.png" -geometry +30+14 -composite \
-    "$tmp/t2.png" -geometry +32+56 -composite \
+    -fill none -stroke '#1E2A33' -strokewidth 1 -draw "line 0,20 519,20 line 0,42 519,42" \
+    -stroke "$orange" -strokewidth 2 -draw "$(square_wave 306 8 26 9 010110011101000101101)" \
+    -stroke "$green" -strokewidth 2 -draw "$(square_wave 306 36 54 9 110010101110010110100)" \
+    -stroke none -fill "$orange" -draw "rectangle 14,8 19,56" \
+    "$tmp/t1.png" -geometry +30+2 -composite \
+    "$tmp/t2.png" -geometry +32+40 -composite \
     "$tmp/banner_small.png"
 save24 "$tmp/banner_small.png" "$out/banner_small.png"
 
