@@ -1,4 +1,369 @@
 #include "settings/frmProperties.h"
 
-frmProperties::frmProperties(settings::PortTarget target) : QWidget(nullptr), target_(target) {}
-void frmProperties::Form_Load() {}
+#include "platform/Clickable.h"
+#include "platform/Colors.h"
+#include "platform/Fonts.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Pictures.h"
+#include "platform/SerialControl.h"
+#include "platform/Services.h"
+#include "platform/Twips.h"
+#include "settings/SettingsStore.h"
+#include "settings/SettingsText.h"
+#include "terminal/TerminalView.h"
+#include "terminal/Windows.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRadioButton>
+#include <exception>
+
+using platform::setTwipsGeometry;
+
+namespace {
+
+constexpr unsigned int kBackground = 0x404040;
+constexpr unsigned int kCaptionColor = 0x0080FF;
+constexpr unsigned int kFieldLabelColor = 0xFFFF00;
+constexpr unsigned int kFlowColor = 0x0040C0;
+constexpr unsigned int kListText = 0xE0E0E0;
+constexpr unsigned int kListBackground = 0x000000;
+constexpr unsigned int kButtonBackground = 0x0080FF;
+
+constexpr int kPortCount = 16;
+
+// The error state of one run of the OK command. Each step runs through
+// attempt(): a step that fails is cut short there, the state is set with the
+// failure's text, and the command goes on with its next step.
+class ErrorState {
+public:
+    template <typename Step>
+    void attempt(Step&& step)
+    {
+        try {
+            step();
+        } catch (const platform::SerialError& error) {
+            set(error.text());
+        } catch (const std::exception& error) {
+            set(QString::fromLocal8Bit(error.what()));
+        }
+    }
+    bool isSet() const { return set_; }
+    const QString& text() const { return text_; }
+
+private:
+    void set(const QString& text)
+    {
+        set_ = true;
+        text_ = text;
+    }
+    bool set_ = false;
+    QString text_;
+};
+
+unsigned int toBgr(const QColor& color)
+{
+    return static_cast<unsigned int>(color.red()) | (static_cast<unsigned int>(color.green()) << 8) |
+           (static_cast<unsigned int>(color.blue()) << 16);
+}
+
+void paint(QWidget* widget, unsigned int text, unsigned int background)
+{
+    platform::setTextColor(widget, text);
+    platform::setBackgroundColor(widget, background);
+}
+
+QGroupBox* makeFrame(const QString& caption, QWidget* parent)
+{
+    auto* frame = new QGroupBox(caption, parent);
+    paint(frame, kCaptionColor, kBackground);
+    return frame;
+}
+
+QLabel* makeLabel(const QString& caption, unsigned int textColor, QWidget* parent)
+{
+    auto* label = new QLabel(caption, parent);
+    paint(label, textColor, kBackground);
+    return label;
+}
+
+QRadioButton* makeOption(const QString& caption, unsigned int textColor, QWidget* parent)
+{
+    auto* option = new QRadioButton(caption, parent);
+    paint(option, textColor, kBackground);
+    return option;
+}
+
+// A drop-down list the user can only pick from, in the order of its entries.
+QComboBox* makeList(QWidget* parent)
+{
+    auto* list = new QComboBox(parent);
+    list->setEditable(false);
+    paint(list, kListText, kListBackground);
+    return list;
+}
+
+platform::PictureButton* makeButton(const QString& caption, QWidget* parent)
+{
+    auto* button = new platform::PictureButton(caption, pictures::kDialogButton, parent);
+    button->setFont(platform::songFont(10.5));
+    platform::setBackgroundColor(button, kButtonBackground);
+    return button;
+}
+
+void setCaption(QLabel* label, const QString& caption)
+{
+    if (label)
+        label->setText(caption);
+}
+
+}  // namespace
+
+frmProperties::frmProperties(settings::PortTarget target)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), target_(target)
+{
+    setWindowTitle(QStringLiteral("端口设置"));
+    setWindowIcon(QIcon(pictures::kDialogIcon));
+    platform::setBackgroundColor(this, kBackground);
+    setFixedSize(platform::twipsToPixels(5715), platform::twipsToPixels(3600));
+
+    fraSettings = new QWidget(this);
+    platform::setBackgroundColor(fraSettings, kBackground);
+
+    Frame5 = makeFrame(QStringLiteral("协议"), fraSettings);
+    optFlow[3] = makeOption(QStringLiteral("两者"), kFlowColor, Frame5);
+    optFlow[2] = makeOption(QStringLiteral("请求/清除"), kFlowColor, Frame5);
+    optFlow[1] = makeOption(QStringLiteral("握手协议"), kFlowColor, Frame5);
+    optFlow[0] = makeOption(QStringLiteral("不使用"), kFlowColor, Frame5);
+
+    Frame1 = makeFrame(QStringLiteral("波特率"), fraSettings);
+    cboSpeed = makeList(Frame1);
+
+    fraConnection = makeFrame(QStringLiteral("参数"), fraSettings);
+    cboStopBits = makeList(fraConnection);
+    cboParity = makeList(fraConnection);
+    cboDataBits = makeList(fraConnection);
+    Label5 = makeLabel(QStringLiteral("停止位:"), kFieldLabelColor, fraConnection);
+    Label4 = makeLabel(QStringLiteral("检校位:"), kFieldLabelColor, fraConnection);
+    Label3 = makeLabel(QStringLiteral("数据位:"), kFieldLabelColor, fraConnection);
+
+    cboPort = makeList(fraSettings);
+    // The port list takes the desktop's frame colour as its background.
+    platform::setBackgroundColor(cboPort, toBgr(QApplication::palette().color(QPalette::Shadow)));
+    Label1 = makeLabel(QStringLiteral("端口"), kCaptionColor, fraSettings);
+
+    Frame7 = makeFrame(QStringLiteral("&Echo"), fraSettings);
+    optEcho[0] = makeOption(QStringLiteral("Off"), kFieldLabelColor, Frame7);
+    optEcho[1] = makeOption(QStringLiteral("On"), kFieldLabelColor, Frame7);
+
+    cmdOK = makeButton(QStringLiteral("确定"), this);
+    cmdCancel = makeButton(QStringLiteral("取消"), this);
+
+    flowGroup_ = new QButtonGroup(this);
+    for (int i = 0; i < static_cast<int>(optFlow.size()); ++i)
+        flowGroup_->addButton(optFlow[i], i);
+    echoGroup_ = new QButtonGroup(this);
+    for (int i = 0; i < static_cast<int>(optEcho.size()); ++i)
+        echoGroup_->addButton(optEcho[i], i);
+
+    layOut();
+    orderTabs();
+    bindEvents();
+}
+
+void frmProperties::layOut()
+{
+    setTwipsGeometry(fraSettings, 60, 60, 4665, 3495);
+    setTwipsGeometry(Frame5, 2880, 1200, 1620, 2130);
+    setTwipsGeometry(optFlow[3], 180, 1680, 1155, 255);
+    setTwipsGeometry(optFlow[2], 180, 1200, 1300, 255);
+    setTwipsGeometry(optFlow[1], 180, 720, 1095, 255);
+    setTwipsGeometry(optFlow[0], 180, 240, 855, 255);
+    setTwipsGeometry(Frame1, 180, 630, 2340, 870);
+    setTwipsGeometry(cboSpeed, 375, 330, 1695, 300);
+    setTwipsGeometry(fraConnection, 180, 1560, 2325, 1770);
+    setTwipsGeometry(cboStopBits, 1050, 1260, 1140, 300);
+    setTwipsGeometry(cboParity, 1050, 810, 1140, 300);
+    setTwipsGeometry(cboDataBits, 1080, 330, 1140, 300);
+    setTwipsGeometry(Label5, 180, 1320, 630, 180);
+    setTwipsGeometry(Label4, 180, 855, 630, 180);
+    setTwipsGeometry(Label3, 180, 375, 630, 180);
+    setTwipsGeometry(cboPort, 900, 150, 1425, 300);
+    setTwipsGeometry(Label1, 240, 120, 360, 180);
+    setTwipsGeometry(Frame7, 2880, 120, 1590, 870);
+    setTwipsGeometry(optEcho[0], 135, 360, 615, 315);
+    setTwipsGeometry(optEcho[1], 795, 420, 555, 195);
+    setTwipsGeometry(cmdOK, 4800, 2400, 735, 1065);
+    setTwipsGeometry(cmdCancel, 4800, 1320, 735, 1035);
+    // The labels fit their captions, keeping their places.
+    for (QLabel* label : {Label5, Label4, Label3, Label1})
+        label->adjustSize();
+}
+
+void frmProperties::orderTabs()
+{
+    QWidget* const chain[] = {optFlow[3], optFlow[2], optFlow[1], optFlow[0], cboSpeed, cboStopBits, cboParity,
+                              cboDataBits, cboPort, optEcho[0], optEcho[1], cmdOK, cmdCancel};
+    for (size_t i = 1; i < std::size(chain); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void frmProperties::bindEvents()
+{
+    // Selecting an option, by the load as by the user, runs its array's handler.
+    connect(flowGroup_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            optFlow_Click(static_cast<qint16>(id));
+    });
+    connect(echoGroup_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            optEcho_Click(static_cast<qint16>(id));
+    });
+    connect(cmdOK, &QPushButton::clicked, this, &frmProperties::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmProperties::cmdCancel_Click);
+}
+
+QPointF frmProperties::centredPlace(QSizeF screenTwips, QSizeF windowTwips)
+{
+    const float left = (static_cast<float>(screenTwips.width()) - static_cast<float>(windowTwips.width())) / 2.0f;
+    const float top = (static_cast<float>(screenTwips.height()) - static_cast<float>(windowTwips.height())) / 2.0f;
+    return {left, top};
+}
+
+void frmProperties::Form_Load()
+{
+    const QPointF place = centredPlace(platform::screenSizeTwips(),
+                                       QSizeF(platform::outerTwipsWidth(this), platform::outerTwipsHeight(this)));
+    leftTwips_ = static_cast<float>(place.x());
+    topTwips_ = static_cast<float>(place.y());
+    platform::setTwipsLeft(this, leftTwips_);
+    platform::setTwipsTop(this, topTwips_);
+    fraSettings->raise();
+    LoadPropertySettings();
+}
+
+void frmProperties::LoadPropertySettings()
+{
+    for (int port = 1; port <= kPortCount; ++port)
+        cboPort->addItem(QStringLiteral("Com") + QString::number(port));
+    cboSpeed->addItems(settings::speedEntries());
+    cboDataBits->addItems(settings::dataBitsEntries());
+    cboParity->addItems(settings::parityEntries());
+    cboStopBits->addItems(settings::stopBitsEntries());
+
+    // A value that matches no entry (only a settings file edited by hand can
+    // bring one) leaves its list with nothing selected.
+    const platform::SerialControl& port = *target_.port;
+    const settings::ListSelection selection = settings::selectionFor(port.Settings());
+    cboSpeed->setCurrentIndex(selection.speed);
+    cboParity->setCurrentIndex(selection.parity);
+    cboDataBits->setCurrentIndex(selection.dataBits);
+    cboStopBits->setCurrentIndex(selection.stopBits);
+
+    const qint16 portNumber = port.CommPort();
+    cboPort->setCurrentIndex(portNumber >= 1 && portNumber <= kPortCount ? portNumber - 1 : -1);
+
+    const qint32 flow = port.Handshaking();
+    if (flow >= 0 && flow < static_cast<qint32>(optFlow.size()))
+        optFlow[static_cast<size_t>(flow)]->setChecked(true);
+    optEcho[0]->setChecked(true);
+}
+
+void frmProperties::optFlow_Click(qint16 index) { flowChoice_ = index; }
+
+void frmProperties::optEcho_Click(qint16 index) { echoChoice_ = index == 1; }
+
+void frmProperties::showWarning(const QString& text)
+{
+    platform::services().messages->show(text, terminal::kProgramTitle, platform::MessageIcon::Exclamation);
+}
+
+void frmProperties::cmdOK_Click()
+{
+    platform::SerialControl& port = *target_.port;
+    ErrorState error;
+    // A warning box that fails does not keep the command from ending.
+    auto warn = [&] {
+        const QString text = error.text();
+        error.attempt([&] { showWarning(text); });
+    };
+
+    qint16 oldPort = 0;
+    error.attempt([&] { oldPort = port.CommPort(); });
+    qint16 newPort = 0;
+    error.attempt([&] { newPort = static_cast<qint16>(cboPort->currentIndex() + 1); });
+
+    if (newPort != oldPort) {
+        bool reopen = false;
+        // A port whose state cannot be read is treated as open.
+        bool wasOpen = true;
+        error.attempt([&] { wasOpen = port.PortOpen(); });
+        if (wasOpen) {
+            error.attempt([&] {
+                port.setPortOpen(false);
+                reopen = true;
+            });
+        }
+        error.attempt([&] { port.setCommPort(newPort); });
+        if (!error.isSet() && reopen)
+            error.attempt([&] { port.setPortOpen(true); });
+        if (error.isSet()) {
+            warn();
+            error.attempt([&] { port.setCommPort(oldPort); });
+            return;
+        }
+    }
+
+    error.attempt([&] {
+        port.setSettings(settings::composeSettingsText(cboSpeed->currentText(), cboParity->currentText(),
+                                                       cboDataBits->currentText(), cboStopBits->currentText()));
+    });
+    if (error.isSet()) {
+        warn();
+        return;
+    }
+
+    error.attempt([&] { port.setHandshaking(static_cast<qint32>(flowChoice_)); });
+    if (error.isSet()) {
+        warn();
+        return;
+    }
+
+    // From here on a failing step is passed over without a report. What is
+    // stored and shown is what the port object gives back.
+    error.attempt([&] { settings::SettingsStore::saveSettings(port.Settings()); });
+    error.attempt([&] { settings::SettingsStore::saveCommPort(port.CommPort()); });
+    error.attempt([&] { settings::SettingsStore::saveHandshaking(port.Handshaking()); });
+
+    error.attempt([&] { setCaption(target_.settingsLabel, port.Settings()); });
+    error.attempt([&] { setCaption(target_.portLabel, QString::number(port.CommPort())); });
+    error.attempt([&] { setCaption(target_.flowLabel, QString::number(port.Handshaking())); });
+
+    windows::unloadProperties();
+}
+
+void frmProperties::cmdCancel_Click() { windows::unloadProperties(); }
+
+void frmProperties::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (focusWidget() == cmdCancel)
+            cmdCancel->click();
+        else
+            cmdOK->click();
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}

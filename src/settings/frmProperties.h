@@ -1,16 +1,88 @@
 #pragma once
-// The port settings dialog (stub until the dialog lands).
+// The port settings dialog: a small borderless window, shown without blocking,
+// in which the user picks the port number, the line parameters and the flow
+// control of the small window's port object. OK applies, stores and shows the
+// choice; Cancel closes the dialog with nothing applied.
 
 #include "settings/PortTarget.h"
 
+#include <QPointF>
+#include <QSizeF>
 #include <QWidget>
+#include <array>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+
+namespace platform {
+class PictureButton;
+}
 
 class frmProperties : public QWidget {
     Q_OBJECT
 public:
     explicit frmProperties(settings::PortTarget target);
+
+    // Where a window of the given size sits centred on a screen of the given
+    // size, in twips. Single precision, and a half twip is kept.
+    static QPointF centredPlace(QSizeF screenTwips, QSizeF windowTwips);
+
+    // The load step: centre on the screen, fill the lists and select the
+    // settings now in force on the port object.
     void Form_Load();
+    void LoadPropertySettings();
+
+    // Event handlers.
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void optFlow_Click(qint16 index);
+    void optEcho_Click(qint16 index);
+
+    qint16 flowChoice() const { return flowChoice_; }
+    bool echoChoice() const { return echoChoice_; }
+    // The left and top edge the load step worked out; the window itself sits
+    // at the nearest pixel.
+    float leftTwips() const { return leftTwips_; }
+    float topTwips() const { return topTwips_; }
+
+    // Controls.
+    QWidget* fraSettings;
+    QGroupBox* Frame5;
+    std::array<QRadioButton*, 4> optFlow;
+    QGroupBox* Frame1;
+    QComboBox* cboSpeed;
+    QGroupBox* fraConnection;
+    QComboBox* cboStopBits;
+    QComboBox* cboParity;
+    QComboBox* cboDataBits;
+    QLabel* Label5;
+    QLabel* Label4;
+    QLabel* Label3;
+    QComboBox* cboPort;
+    QLabel* Label1;
+    QGroupBox* Frame7;
+    std::array<QRadioButton*, 2> optEcho;
+    platform::PictureButton* cmdOK;
+    platform::PictureButton* cmdCancel;
+
+protected:
+    // Enter presses cmdOK, except on cmdCancel; Esc does nothing.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void layOut();
+    void orderTabs();
+    void bindEvents();
+    void showWarning(const QString& text);
+
     settings::PortTarget target_;
+    QButtonGroup* flowGroup_;
+    QButtonGroup* echoGroup_;
+    qint16 flowChoice_ = 0;
+    bool echoChoice_ = false;
+    float leftTwips_ = 0;
+    float topTwips_ = 0;
 };
