@@ -1,25 +1,289 @@
 #include "platform/SerialControl.h"
 
+#include "platform/LineTermios.h"
+#include "platform/Services.h"
+#include "platform/UserSettings.h"
+
 #include <QSerialPort>
+#include <QtGlobal>
+#include <cstring>
+#include <utility>
 
 namespace platform {
-// Stub until the control lands.
-SerialControl::SerialControl(QObject* parent) : QObject(parent) {}
-SerialControl::~SerialControl() = default;
+
+namespace {
+
+const char kWireEncoding[] = "GBK";
+
+QString notOpenText() { return QStringLiteral("The port is not open."); }
+
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+QSerialPort::Parity qtParity(char parity)
+{
+    switch (parity) {
+    case 'o':
+        return QSerialPort::OddParity;
+    case 'n':
+        return QSerialPort::NoParity;
+    case 'm':
+        return QSerialPort::MarkParity;
+    case 's':
+        return QSerialPort::SpaceParity;
+    default:
+        return QSerialPort::EvenParity;
+    }
+}
+
+// QSerialPort accepts OneAndHalfStop on Linux and gives the kernel one stop
+// bit; the two-stop setting is what yields 1.5 with 5 data bits.
+QSerialPort::StopBits qtStopBits(StopBits stopBits)
+{
+    return stopBits == StopBits::One ? QSerialPort::OneStop : QSerialPort::TwoStop;
+}
+
+QSerialPort::FlowControl qtFlowControl(qint32 handshaking)
+{
+    // For "both" the XON/XOFF bits are added through termios after opening.
+    switch (handshaking) {
+    case 1:
+        return QSerialPort::SoftwareControl;
+    case 2:
+    case 3:
+        return QSerialPort::HardwareControl;
+    default:
+        return QSerialPort::NoFlowControl;
+    }
+}
+
+bool sameLineBits(const LineSettings& a, const LineSettings& b)
+{
+    return a.parity == b.parity && a.dataBits == b.dataBits && a.stopBits == b.stopBits;
+}
+
+}  // namespace
+
+SerialControl::SerialControl(QObject* parent)
+    : QObject(parent),
+      port_(std::make_unique<QSerialPort>()),
+      decoder_(kWireEncoding),
+      encoder_(kWireEncoding)
+{
+    connect(port_.get(), &QSerialPort::readyRead, this, &SerialControl::onReadyRead);
+    connect(port_.get(), &QSerialPort::errorOccurred, this,
+            [this](QSerialPort::SerialPortError error) { onError(error); });
+}
+
+SerialControl::~SerialControl()
+{
+    if (port_->isOpen())
+        port_->close();
+}
+
+// --- the three settings --------------------------------------------------------
+
 qint16 SerialControl::CommPort() const { return commPort_; }
-void SerialControl::setCommPort(qint16 port) { commPort_ = port; }
-QString SerialControl::Settings() const { return settings_; }
-void SerialControl::setSettings(const QString& settings) { settings_ = settings; }
+
+void SerialControl::setCommPort(qint16 port)
+{
+    if (port < 1 || port > 16)
+        throw SerialError(QStringLiteral("Port number %1 is outside 1 to 16.").arg(port));
+    if (PortOpen())
+        throw SerialError(QStringLiteral("Cannot change the port number while the port is open."));
+    commPort_ = port;
+}
+
+QString SerialControl::Settings() const { return line_.text(); }
+
+void SerialControl::setSettings(const QString& settings)
+{
+    const LineSettings line = parseLineSettings(settings);
+    if (PortOpen())
+        applyToOpenPort(line);
+    line_ = line;
+}
+
 qint32 SerialControl::Handshaking() const { return handshaking_; }
-void SerialControl::setHandshaking(qint32 handshaking) { handshaking_ = handshaking; }
-bool SerialControl::PortOpen() const { return false; }
-void SerialControl::setPortOpen(bool) {}
-qint16 SerialControl::InBufferCount() const { return 0; }
-QString SerialControl::Input() { return {}; }
-void SerialControl::setOutput(const QString&) {}
-QString SerialControl::devicePath(qint16) { return {}; }
-void SerialControl::onReadyRead() {}
-void SerialControl::onError(int) {}
-void SerialControl::closeVanished() {}
-void SerialControl::applyLineSettings() {}
+
+void SerialControl::setHandshaking(qint32 handshaking)
+{
+    if (handshaking < 0 || handshaking > 3)
+        throw SerialError(QStringLiteral("Handshaking %1 is outside 0 to 3.").arg(handshaking));
+    if (PortOpen()) {
+        if (const int error = applyFlowBits(port_->handle(), handshaking)) {
+            throw SerialError(QStringLiteral("%1 cannot take handshaking %2: %3")
+                                  .arg(portDescription())
+                                  .arg(handshaking)
+                                  .arg(systemReason(error)));
+        }
+    }
+    handshaking_ = handshaking;
+}
+
+// The open port takes the new line as a whole, or keeps the old one.
+void SerialControl::applyToOpenPort(const LineSettings& line)
+{
+    const LineSettings before = line_;
+    const auto refuse = [&](const QString& reason) {
+        return SerialError(QStringLiteral("%1 cannot take the settings \"%2\": %3")
+                               .arg(portDescription(), line.text(), reason));
+    };
+    // Unchanged fields are not written again: a pty holds 8 data bits and no
+    // parity whatever was asked, and refuses a write it can take nothing of.
+    const bool lineChanges = !sameLineBits(line, before);
+    if (lineChanges) {
+        if (const int error = applyLineBits(port_->handle(), line))
+            throw refuse(systemReason(error));
+    }
+    if (line.speed != before.speed && !port_->setBaudRate(line.speed)) {
+        const QString reason = port_->errorString();
+        if (lineChanges)
+            applyLineBits(port_->handle(), before);
+        port_->setBaudRate(before.speed);
+        port_->clearError();
+        throw refuse(reason);
+    }
+}
+
+// --- open and closed -----------------------------------------------------------
+
+bool SerialControl::PortOpen() const { return port_->isOpen() && !vanished_; }
+
+void SerialControl::setPortOpen(bool open)
+{
+    if (open)
+        openPort();
+    else
+        closePort();
+}
+
+void SerialControl::openPort()
+{
+    if (PortOpen())
+        throw SerialError(QStringLiteral("The port is already open."));
+    if (port_->isOpen())
+        closeVanished();  // the device went away and the deferred close has not run yet
+    // While closed, these only record what open() applies.
+    port_->setPortName(devicePath(commPort_));
+    port_->setBaudRate(line_.speed);
+    port_->setParity(qtParity(line_.parity));
+    port_->setDataBits(static_cast<QSerialPort::DataBits>(line_.dataBits));
+    port_->setStopBits(qtStopBits(line_.stopBits));
+    port_->setFlowControl(qtFlowControl(handshaking_));
+    port_->clearError();
+    if (!port_->open(QIODevice::ReadWrite)) {
+        const QString reason = port_->errorString();
+        port_->clearError();
+        throw SerialError(QStringLiteral("Cannot open %1: %2").arg(portDescription(), reason));
+    }
+    if (const int error = repairAfterOpen(port_->handle(), line_, handshaking_)) {
+        port_->close();
+        port_->clearError();
+        throw SerialError(QStringLiteral("Cannot open %1: %2").arg(portDescription(), systemReason(error)));
+    }
+    // A pty has no modem lines; the UnsupportedOperationError that gives is harmless.
+    port_->clearError();
+    vanished_ = false;
+    // Bytes still waiting from a device that vanished stay readable, in order.
+}
+
+void SerialControl::closePort()
+{
+    if (port_->isOpen())
+        port_->close();
+    port_->clearError();
+    vanished_ = false;
+    pending_.clear();
+    decoder_.resetState();
+}
+
+// --- receiving -----------------------------------------------------------------
+
+bool SerialControl::receivable() const { return PortOpen() || (vanished_ && !pending_.isEmpty()); }
+
+qint16 SerialControl::InBufferCount() const
+{
+    if (!receivable())
+        throw SerialError(notOpenText());
+    return static_cast<qint16>(qMin<qsizetype>(pending_.size(), 32767));
+}
+
+QString SerialControl::Input()
+{
+    if (!receivable())
+        throw SerialError(notOpenText());
+    lastInput_ = std::exchange(pending_, QByteArray());
+    // The decoder keeps an incomplete trailing character for the next read.
+    return decoder_.decode(lastInput_);
+}
+
+void SerialControl::onReadyRead()
+{
+    const QByteArray bytes = port_->readAll();
+    if (bytes.isEmpty())
+        return;
+    pending_ += bytes;
+    emit dataArrived();
+}
+
+void SerialControl::onError(int error)
+{
+    // After a hang-up QSerialPort reports a read error on every event loop
+    // pass, at full speed, for as long as the port stays open: the first one
+    // means the device is gone. Closing deletes the notifier that is emitting
+    // right now, so the close runs just after, from the event loop.
+    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
+        return;
+    if (!port_->isOpen() || vanished_)
+        return;
+    vanished_ = true;
+    QMetaObject::invokeMethod(this, &SerialControl::closeVanished, Qt::QueuedConnection);
+}
+
+void SerialControl::closeVanished()
+{
+    if (!vanished_ || !port_->isOpen())
+        return;
+    pending_ += port_->readAll();
+    port_->close();
+    port_->clearError();
+}
+
+// --- sending -------------------------------------------------------------------
+
+void SerialControl::setOutput(const QString& text)
+{
+    if (!PortOpen())
+        throw SerialError(notOpenText());
+    // Characters GBK cannot hold go out as '?'.
+    const QByteArray bytes = encoder_.encode(text);
+    encoder_.resetState();
+    port_->clearError();
+    const qint64 written = port_->write(bytes);
+    // QSerialPort only queues; flush() writes what the device takes now
+    // without blocking, and the event loop writes any rest.
+    if (written == bytes.size())
+        port_->flush();
+    const QSerialPort::SerialPortError error = port_->error();
+    if (written != bytes.size() || error == QSerialPort::WriteError || error == QSerialPort::ResourceError)
+        throw SerialError(QStringLiteral("Cannot write to %1: %2").arg(portDescription(), port_->errorString()));
+}
+
+// --- devices -------------------------------------------------------------------
+
+QString SerialControl::devicePath(qint16 port)
+{
+    const QString fallback = QStringLiteral("/dev/ttyS%1").arg(port - 1);
+    const UserSettings* settings = services().settings;
+    if (settings == nullptr)
+        return fallback;
+    return settings->get(QStringLiteral("Quorrel"), QStringLiteral("Ports"), QStringLiteral("Com%1").arg(port),
+                         fallback);
+}
+
+QString SerialControl::portDescription() const
+{
+    return QStringLiteral("Com%1 (%2)").arg(commPort_).arg(devicePath(commPort_));
+}
+
 }  // namespace platform

@@ -9,6 +9,7 @@
 // Port number n names a device through the settings store, section "Ports",
 // key "Com<n>"; without that key Com n is /dev/ttyS<n-1>.
 
+#include "platform/LineSettings.h"
 #include "platform/SerialError.h"
 
 #include <QByteArray>
@@ -71,17 +72,24 @@ private:
     void onReadyRead();
     void onError(int error);
     void closeVanished();
-    void applyLineSettings();
+    void openPort();
+    void closePort();
+    void applyToOpenPort(const LineSettings& line);
+    // Received bytes can be read: the port is open, or bytes that arrived
+    // before the device vanished are still waiting.
+    bool receivable() const;
+    // "Com3 (/dev/ttyS2)", for error texts.
+    QString portDescription() const;
 
     std::unique_ptr<QSerialPort> port_;
     qint16 commPort_ = 1;
-    QString settings_ = QStringLiteral("2400,e,7,1");
+    LineSettings line_;      // 2400,e,7,1 until set
     qint32 handshaking_ = 0;
     QByteArray pending_;     // received, not yet read by Input
     QByteArray lastInput_;   // the bytes of the last Input
     QStringDecoder decoder_;
     QStringEncoder encoder_;
-    bool vanished_ = false;  // closed because the device went away
+    bool vanished_ = false;  // the device went away; the port is closed or about to be
 };
 
 }  // namespace platform
