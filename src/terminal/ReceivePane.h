@@ -9,9 +9,12 @@
 // Change handler then moves the caret to the end). The selection stays shown
 // when the pane loses the focus.
 
+#include "terminal/PaneLayout.h"
+#include "terminal/PaneText.h"
+
 #include <QAbstractScrollArea>
 #include <QString>
-#include <vector>
+#include <QTimer>
 
 namespace terminal {
 
@@ -34,6 +37,56 @@ public:
 signals:
     // Every change of the text: an append, setText, the user's typing or paste.
     void changed();
+
+private:
+    // Painting and the scroll bar follow changes at most once a frame.
+    void scheduleRefresh();
+    void refresh(bool repaint);
+    void syncScrollBar();
+    int visibleRows() const;
+    void scrollByRows(qsizetype rows);
+
+    // Caret and selection.
+    void moveCaret(qsizetype position, bool keepAnchor);
+    void moveCaretByRows(qsizetype rows, bool keepAnchor);
+    void moveCaretInRow(bool toEnd, bool keepAnchor);
+    qsizetype positionAt(QPoint point) const;
+    QString selectedText() const;
+    void restartBlink();
+
+    // The user's edits.
+    bool handleEditKey(QKeyEvent* event);
+    bool handleMoveKey(QKeyEvent* event);
+    void replaceSelection(const QString& text);
+    void deleteNextOrPrevious(bool next);
+    void copySelection() const;
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+    PaneText text_;
+    PaneLayout layout_{text_};
+    qsizetype caret_ = 0;
+    qsizetype anchor_ = 0;      // the other end of the selection
+    RowPos top_;                // the first row on screen
+    RowPos endTop_;             // the first row when the end is shown
+    int preferredX_ = -1;       // kept while the caret moves up and down
+    int wheelRemainder_ = 0;
+    bool refreshPending_ = false;
+    bool caretIntoView_ = false;
+    bool syncingScrollBar_ = false;
+    bool caretShown_ = true;    // blink phase
+    QTimer refreshTimer_;
+    QTimer blinkTimer_;
 };
 
 }  // namespace terminal

@@ -1,0 +1,122 @@
+#include "terminal/PaneLayout.h"
+
+#include <QFontMetrics>
+#include <QTextOption>
+#include <algorithm>
+
+namespace terminal {
+
+namespace {
+
+// Control characters other than the tab are shown as their control pictures,
+// one for one, so that caret positions stay those of the text and no control
+// character can upset the layout.
+QString displayText(const QString& text)
+{
+    QString shown = text;
+    for (QChar& c : shown) {
+        const char16_t code = c.unicode();
+        if (code < 0x20 && code != u'\t')
+            c = QChar(char16_t(0x2400 + code));
+        else if (code == 0x7F)
+            c = QChar(char16_t(0x2421));
+    }
+    return shown;
+}
+
+}  // namespace
+
+void PaneLayout::setFont(const QFont& font, const QPaintDevice* device)
+{
+    font_ = font;
+    device_ = device;
+    const QFontMetrics metrics(font_, device_);
+    rowHeight_ = std::max(1, metrics.height());
+    tabStop_ = 8 * std::max(1, metrics.horizontalAdvance(u' '));
+}
+
+void PaneLayout::setWidth(int pixels)
+{
+    // A pane narrower than a few characters still wraps into a bounded number of rows.
+    width_ = std::max(pixels - kMargin, 4 * rowHeight_);
+}
+
+int PaneLayout::layoutBlock(qsizetype block, QTextLayout& layout) const
+{
+    const qsizetype start = text_.blockStart(block);
+    layout.setText(displayText(text_.mid(start, text_.blockEnd(block))));
+    layout.setFont(font_);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTabStopDistance(tabStop_);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    int rows = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width_);
+        line.setPosition(QPointF(0, rows * rowHeight_));
+        ++rows;
+    }
+    layout.endLayout();
+    return std::max(rows, 1);
+}
+
+int PaneLayout::rowCount(qsizetype block) const { return BlockLayout(*this, block).rows; }
+
+RowPos PaneLayout::moved(RowPos from, qsizetype rows) const
+{
+    RowPos pos = clamped(from);
+    while (rows > 0) {
+        const int below = rowCount(pos.block) - 1 - pos.row;
+        if (rows <= below) {
+            pos.row += static_cast<int>(rows);
+            return pos;
+        }
+        if (pos.block + 1 >= text_.blockCount()) {
+            pos.row += below;
+            return pos;
+        }
+        rows -= below + 1;
+        pos = {pos.block + 1, 0};
+    }
+    while (rows < 0) {
+        if (-rows <= pos.row) {
+            pos.row += static_cast<int>(rows);
+            return pos;
+        }
+        if (pos.block == 0) {
+            pos.row = 0;
+            return pos;
+        }
+        rows += pos.row + 1;
+        pos.block -= 1;
+        pos.row = rowCount(pos.block) - 1;
+    }
+    return pos;
+}
+
+RowPos PaneLayout::lastRow() const
+{
+    const qsizetype block = text_.blockCount() - 1;
+    return {block, rowCount(block) - 1};
+}
+
+RowPos PaneLayout::rowOf(qsizetype position) const
+{
+    const qsizetype block = text_.blockAt(position);
+    const BlockLayout laid(*this, block);
+    const QTextLine line = laid.layout.lineForTextPosition(static_cast<int>(position - laid.start));
+    return {block, line.isValid() ? line.lineNumber() : 0};
+}
+
+RowPos PaneLayout::clamped(RowPos pos) const
+{
+    if (pos.block >= text_.blockCount())
+        return lastRow();
+    pos.block = std::max<qsizetype>(pos.block, 0);
+    pos.row = std::clamp(pos.row, 0, rowCount(pos.block) - 1);
+    return pos;
+}
+
+}  // namespace terminal

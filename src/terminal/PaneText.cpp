@@ -1,0 +1,131 @@
+#include "terminal/PaneText.h"
+
+#include <QStringView>
+#include <algorithm>
+
+namespace terminal {
+
+namespace {
+// How far back a split of an over-long line looks for a blank, so that the
+// piece boundary falls between words where it can.
+constexpr qsizetype kSplitLookBack = 64;
+}  // namespace
+
+PaneText::PaneText() : starts_{0} {}
+
+QString PaneText::normalizeBreaks(const QString& text)
+{
+    if (!text.contains(u'\r'))
+        return text;
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r') {
+            result.append(u'\n');
+            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+        } else {
+            result.append(c);
+        }
+    }
+    return result;
+}
+
+void PaneText::append(const QString& chunk)
+{
+    if (chunk.isEmpty())
+        return;
+    const bool dropFirst = streamEndsWithCR_ && chunk.front() == u'\n';
+    streamEndsWithCR_ = chunk.back() == u'\r';
+    const qsizetype oldLength = text_.size();
+    if (chunk.contains(u'\r'))
+        text_.append(normalizeBreaks(dropFirst ? chunk.mid(1) : chunk));
+    else
+        text_.append(QStringView(chunk).sliced(dropFirst ? 1 : 0));
+    scanBlocks(starts_.back(), oldLength, text_.size(), starts_);
+}
+
+void PaneText::setText(const QString& text)
+{
+    text_ = normalizeBreaks(text);
+    std::vector<qsizetype> fresh{0};
+    scanBlocks(0, 0, text_.size(), fresh);
+    starts_.swap(fresh);  // swap, not assign: a cleared pane gives its memory back
+}
+
+void PaneText::replace(qsizetype from, qsizetype to, const QString& text)
+{
+    from = std::clamp<qsizetype>(from, 0, text_.size());
+    to = std::clamp<qsizetype>(to, from, text_.size());
+    const QString insert = normalizeBreaks(text);
+    // The blocks of the whole lines that the edit touches are split anew; the
+    // blocks after them only move by the change in length.
+    qsizetype first = blockAt(from);
+    while (!isHardStart(first))
+        --first;
+    qsizetype last = blockAt(to) + 1;
+    while (last < blockCount() && !isHardStart(last))
+        ++last;
+
+    text_.replace(from, to - from, insert);
+    const qsizetype delta = insert.size() - (to - from);
+    // A following line starts after a '\n' that lies at or after `to`, so it
+    // is still there; leave it out of the scan so its start is not added twice.
+    const qsizetype scanEnd = last < blockCount() ? blockStart(last) + delta - 1 : text_.size();
+    std::vector<qsizetype> fresh{blockStart(first)};
+    scanBlocks(blockStart(first), blockStart(first), scanEnd, fresh);
+
+    const auto firstIt = starts_.begin() + first;
+    const auto lastIt = starts_.begin() + last;
+    std::for_each(lastIt, starts_.end(), [delta](qsizetype& start) { start += delta; });
+    starts_.insert(starts_.erase(firstIt, lastIt), fresh.begin(), fresh.end());
+}
+
+qsizetype PaneText::blockEnd(qsizetype block) const
+{
+    if (block + 1 >= blockCount())
+        return text_.size();
+    const qsizetype next = blockStart(block + 1);
+    return isHardStart(block + 1) ? next - 1 : next;
+}
+
+qsizetype PaneText::blockAt(qsizetype position) const
+{
+    const auto it = std::upper_bound(starts_.begin(), starts_.end(), position);
+    return std::max<qsizetype>(0, (it - starts_.begin()) - 1);
+}
+
+bool PaneText::isHardStart(qsizetype block) const
+{
+    return block == 0 || text_.at(blockStart(block) - 1) == u'\n';
+}
+
+void PaneText::scanBlocks(qsizetype current, qsizetype scanFrom, qsizetype scanTo, std::vector<qsizetype>& out) const
+{
+    const QChar* data = text_.constData();
+    for (qsizetype p = scanFrom; p < scanTo; ++p) {
+        if (data[p] == u'\n') {
+            out.push_back(p + 1);
+            current = p + 1;
+        } else if (p - current >= kMaxBlockLength) {
+            current = softSplitPoint(current, p);
+            out.push_back(current);
+        }
+    }
+}
+
+qsizetype PaneText::softSplitPoint(qsizetype blockStart, qsizetype position) const
+{
+    const qsizetype lowest = std::max(blockStart + 1, position - kSplitLookBack);
+    for (qsizetype s = position; s >= lowest; --s) {
+        if (text_.at(s - 1) == u' ')
+            return s;
+    }
+    // No blank near: split anywhere, but never inside a surrogate pair.
+    if (text_.at(position - 1).isHighSurrogate() && text_.at(position).isLowSurrogate())
+        return position - 1;
+    return position;
+}
+
+}  // namespace terminal

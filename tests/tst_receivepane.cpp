@@ -1,0 +1,428 @@
+// The receive pane: appending, line breaks, clearing, the user's edits,
+// selection and a long history.
+#include "platform/Fonts.h"
+#include "terminal/PaneText.h"
+#include "terminal/ReceivePane.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <vector>
+
+using terminal::PaneText;
+using terminal::ReceivePane;
+
+namespace {
+
+const QColor kHighlight(0, 255, 0);
+
+// A pane dressed as the windows dress it, with a distinctive selection colour.
+void dress(ReceivePane& pane)
+{
+    pane.setFont(platform::songFont(12, true));
+    QPalette colors = pane.palette();
+    colors.setColor(QPalette::Text, QColor(255, 128, 0));
+    colors.setColor(QPalette::Base, Qt::black);
+    colors.setColor(QPalette::Highlight, kHighlight);
+    colors.setColor(QPalette::HighlightedText, Qt::black);
+    pane.setPalette(colors);
+    pane.resize(521, 349);
+}
+
+// What the windows' Change handler does after every change.
+void keepCaretAtEnd(ReceivePane& pane)
+{
+    QObject::connect(&pane, &ReceivePane::changed, &pane, [&pane] { pane.setCaretPosition(pane.length()); });
+}
+
+int countPixels(const QImage& image, const QColor& color)
+{
+    int count = 0;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            count += rgb.pixelColor(x, y) == color;
+    return count;
+}
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+QString copied(ReceivePane& pane)
+{
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&pane, Qt::Key_C, Qt::ControlModifier);
+    return QGuiApplication::clipboard()->text();
+}
+
+// The blocks that a text split from scratch has.
+std::vector<qsizetype> freshBlocks(const QString& text)
+{
+    PaneText fresh;
+    fresh.setText(text);
+    std::vector<qsizetype> starts;
+    for (qsizetype b = 0; b < fresh.blockCount(); ++b)
+        starts.push_back(fresh.blockStart(b));
+    return starts;
+}
+
+std::vector<qsizetype> blocksOf(const PaneText& text)
+{
+    std::vector<qsizetype> starts;
+    for (qsizetype b = 0; b < text.blockCount(); ++b)
+        starts.push_back(text.blockStart(b));
+    return starts;
+}
+
+}  // namespace
+
+class TestReceivePane : public QObject {
+    Q_OBJECT
+private slots:
+    void chunksFollowEachOther();
+    void lineBreaks_data();
+    void lineBreaks();
+    void controlCharactersDoNotBreakPainting();
+    void clearThenAppendShowsAtTop();
+    void typingInTheMiddleThenAtTheEnd();
+    void editKeys_data();
+    void editKeys();
+    void caretMoves_data();
+    void caretMoves();
+    void setCaretPositionClearsSelection();
+    void clickAndDragSelect();
+    void selectionSurvivesFocusLoss();
+    void incrementalBlocksMatchFreshSplit();
+    void longLineWithoutBreaks();
+    void longHistory();
+};
+
+void TestReceivePane::chunksFollowEachOther()
+{
+    ReceivePane pane;
+    QSignalSpy changes(&pane, &ReceivePane::changed);
+    pane.appendChunk(QStringLiteral("AB"));
+    pane.appendChunk(QStringLiteral("CD"));
+    QCOMPARE(pane.text(), QStringLiteral("ABCD"));
+    QCOMPARE(pane.length(), 4);
+    QCOMPARE(changes.count(), 2);
+}
+
+void TestReceivePane::lineBreaks_data()
+{
+    QTest::addColumn<QStringList>("chunks");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("CR LF in one chunk") << QStringList{"a\r\nb"} << "a\nb";
+    QTest::newRow("CR | LF across chunks") << QStringList{"a\r", "\nb"} << "a\nb";
+    QTest::newRow("CR | LF, LF alone in its chunk") << QStringList{"a\r", "\n", "b"} << "a\nb";
+    QTest::newRow("lone CR") << QStringList{"a\rb"} << "a\nb";
+    QTest::newRow("lone CR at a chunk's end") << QStringList{"a\r", "b"} << "a\nb";
+    QTest::newRow("lone LF") << QStringList{"a\nb"} << "a\nb";
+    QTest::newRow("LF at a chunk's start after text") << QStringList{"a", "\nb"} << "a\nb";
+    QTest::newRow("LF CR is two breaks") << QStringList{"a\n\rb"} << "a\n\nb";
+    QTest::newRow("CR CR is two breaks") << QStringList{"a\r\rb"} << "a\n\nb";
+    QTest::newRow("CR | CR LF is two breaks") << QStringList{"a\r", "\r\nb"} << "a\n\nb";
+    QTest::newRow("CR LF LF is two breaks") << QStringList{"a\r\n\nb"} << "a\n\nb";
+    QTest::newRow("CR | LF LF is two breaks") << QStringList{"a\r", "\n\nb"} << "a\n\nb";
+    QTest::newRow("CR LF | LF is two breaks") << QStringList{"a\r\n", "\nb"} << "a\n\nb";
+}
+
+void TestReceivePane::lineBreaks()
+{
+    QFETCH(QStringList, chunks);
+    QFETCH(QString, shown);
+    ReceivePane pane;
+    for (const QString& chunk : chunks)
+        pane.appendChunk(chunk);
+    QCOMPARE(pane.text(), shown);
+    QCOMPARE(pane.length(), shown.size());
+}
+
+void TestReceivePane::controlCharactersDoNotBreakPainting()
+{
+    ReceivePane pane;
+    dress(pane);
+    keepCaretAtEnd(pane);
+    pane.show();
+    QString noise;
+    for (char16_t c = 0; c < 0x20; ++c)
+        noise.append(QChar(c));
+    noise += QString(QChar(0x7F)) + QChar(0x2028) + QChar(0x2029) + QChar(0xD800) + QStringLiteral("end");
+    pane.appendChunk(noise);
+    const QImage image = pane.grab().toImage();
+    QVERIFY(!image.isNull());
+    QCOMPARE(pane.length(), PaneText::normalizeBreaks(noise).size());
+    QVERIFY(pane.text().endsWith(QStringLiteral("end")));
+}
+
+void TestReceivePane::clearThenAppendShowsAtTop()
+{
+    ReceivePane pane;
+    dress(pane);
+    keepCaretAtEnd(pane);
+    pane.show();
+    for (int i = 0; i < 200; ++i)
+        pane.appendChunk(QStringLiteral("line %1\r\n").arg(i));
+    pane.grab();
+    QVERIFY(pane.verticalScrollBar()->value() > 0);
+
+    QSignalSpy changes(&pane, &ReceivePane::changed);
+    pane.setText(QString());
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(pane.caretPosition(), 0);
+    QCOMPARE(pane.length(), 0);
+
+    pane.appendChunk(QStringLiteral("XY"));
+    QCOMPARE(pane.text(), QStringLiteral("XY"));
+    QCOMPARE(pane.caretPosition(), 2);
+    pane.grab();
+    QCOMPARE(pane.verticalScrollBar()->value(), 0);
+}
+
+void TestReceivePane::typingInTheMiddleThenAtTheEnd()
+{
+    ReceivePane pane;
+    dress(pane);
+    pane.setText(QStringLiteral("abc\ndef"));
+    pane.setCaretPosition(5);
+    QSignalSpy changes(&pane, &ReceivePane::changed);
+    keepCaretAtEnd(pane);
+    QTest::keyClick(&pane, 'x');
+    QCOMPARE(pane.text(), QStringLiteral("abc\ndxef"));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(pane.caretPosition(), pane.length());
+    QTest::keyClick(&pane, 'y');
+    QCOMPARE(pane.text(), QStringLiteral("abc\ndxefy"));
+    QCOMPARE(changes.count(), 2);
+}
+
+void TestReceivePane::editKeys_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("selectLeft");  // characters selected with Shift+Left
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("caretAfter");
+    const int none = Qt::NoModifier;
+    QTest::newRow("Backspace") << "abcd" << 2 << 0 << int(Qt::Key_Backspace) << none << "acd" << 1;
+    QTest::newRow("Backspace joins lines") << "ab\ncd" << 3 << 0 << int(Qt::Key_Backspace) << none << "abcd" << 2;
+    QTest::newRow("Backspace at the start") << "ab" << 0 << 0 << int(Qt::Key_Backspace) << none << "ab" << 0;
+    QTest::newRow("Delete") << "abcd" << 2 << 0 << int(Qt::Key_Delete) << none << "abd" << 2;
+    QTest::newRow("Delete at the end") << "ab" << 2 << 0 << int(Qt::Key_Delete) << none << "ab" << 2;
+    QTest::newRow("Delete a selection") << "abcd" << 3 << 2 << int(Qt::Key_Delete) << none << "ad" << 1;
+    QTest::newRow("Enter breaks the line") << "abcd" << 2 << 0 << int(Qt::Key_Return) << none << "ab\ncd" << 3;
+    QTest::newRow("typing replaces a selection") << "abcd" << 3 << 2 << int(Qt::Key_Z) << none << "azd" << 2;
+    QTest::newRow("Ctrl+A selects all, caret at the end") << "ab\ncd" << 1 << 0 << int(Qt::Key_A) << int(Qt::ControlModifier) << "ab\ncd" << 5;
+}
+
+void TestReceivePane::editKeys()
+{
+    QFETCH(QString, before);
+    QFETCH(int, caret);
+    QFETCH(int, selectLeft);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, after);
+    QFETCH(int, caretAfter);
+    ReceivePane pane;
+    dress(pane);
+    pane.setText(before);
+    pane.setCaretPosition(caret);
+    for (int i = 0; i < selectLeft; ++i)
+        QTest::keyClick(&pane, Qt::Key_Left, Qt::ShiftModifier);
+    QSignalSpy changes(&pane, &ReceivePane::changed);
+    QTest::keyClick(&pane, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(pane.text(), after);
+    QCOMPARE(pane.caretPosition(), caretAfter);
+    QCOMPARE(changes.count(), before == after ? 0 : 1);
+}
+
+void TestReceivePane::caretMoves_data()
+{
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("caretAfter");
+    QTest::addColumn<QString>("selected");
+    // Over the lines "aaaa", "aaaaaa" and "aa", which start at 0, 5 and 12.
+    const int none = Qt::NoModifier;
+    const int shift = Qt::ShiftModifier;
+    QTest::newRow("Up keeps the column") << 7 << int(Qt::Key_Up) << none << 2 << "";
+    QTest::newRow("Down keeps the column") << 2 << int(Qt::Key_Down) << none << 7 << "";
+    QTest::newRow("Down to a shorter line") << 10 << int(Qt::Key_Down) << none << 14 << "";
+    QTest::newRow("Up on the first line") << 2 << int(Qt::Key_Up) << none << 2 << "";
+    QTest::newRow("Left at the start") << 0 << int(Qt::Key_Left) << none << 0 << "";
+    QTest::newRow("Right over a line break") << 4 << int(Qt::Key_Right) << none << 5 << "";
+    QTest::newRow("Home") << 9 << int(Qt::Key_Home) << none << 5 << "";
+    QTest::newRow("End") << 6 << int(Qt::Key_End) << none << 11 << "";
+    QTest::newRow("Ctrl+Home") << 9 << int(Qt::Key_Home) << int(Qt::ControlModifier) << 0 << "";
+    QTest::newRow("Ctrl+End") << 3 << int(Qt::Key_End) << int(Qt::ControlModifier) << 14 << "";
+    QTest::newRow("Shift+Down selects") << 1 << int(Qt::Key_Down) << shift << 6 << "aaa\na";
+    QTest::newRow("Shift+End selects") << 6 << int(Qt::Key_End) << shift << 11 << "aaaaa";
+}
+
+void TestReceivePane::caretMoves()
+{
+    QFETCH(int, caret);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, caretAfter);
+    QFETCH(QString, selected);
+    ReceivePane pane;
+    dress(pane);
+    pane.setText(QStringLiteral("aaaa\naaaaaa\naa"));
+    pane.setCaretPosition(caret);
+    QTest::keyClick(&pane, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(pane.caretPosition(), caretAfter);
+    QCOMPARE(copied(pane), selected);
+}
+
+void TestReceivePane::setCaretPositionClearsSelection()
+{
+    ReceivePane pane;
+    dress(pane);
+    pane.setText(QStringLiteral("hello world"));
+    QTest::keyClick(&pane, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(copied(pane), QStringLiteral("hello world"));
+    pane.setCaretPosition(5);
+    QTest::keyClick(&pane, Qt::Key_V, Qt::ControlModifier);  // pastes at the caret, replacing nothing
+    QCOMPARE(pane.text(), QStringLiteral("hellohello world world"));
+    QCOMPARE(pane.caretPosition(), 16);
+}
+
+void TestReceivePane::clickAndDragSelect()
+{
+    ReceivePane pane;
+    dress(pane);
+    pane.show();
+    pane.setText(QStringLiteral("first\nsecond line\nthird"));
+    pane.grab();
+    QWidget* view = pane.viewport();
+    const int rowHeight = QFontMetrics(pane.font()).height();
+    const QPoint secondRowStart(0, rowHeight + rowHeight / 2);
+    sendMouse(view, QEvent::MouseButtonPress, secondRowStart, Qt::LeftButton);
+    QCOMPARE(pane.caretPosition(), 6);
+    sendMouse(view, QEvent::MouseMove, QPoint(view->width() - 5, secondRowStart.y()), Qt::LeftButton);
+    sendMouse(view, QEvent::MouseButtonRelease, QPoint(view->width() - 5, secondRowStart.y()), Qt::NoButton);
+    QCOMPARE(pane.caretPosition(), 17);
+    QCOMPARE(copied(pane), QStringLiteral("second line"));
+}
+
+void TestReceivePane::selectionSurvivesFocusLoss()
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* pane = new ReceivePane(&window);
+    auto* other = new QLineEdit(&window);
+    layout->addWidget(pane);
+    layout->addWidget(other);
+    dress(*pane);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    pane->setText(QStringLiteral("selected text here"));
+    pane->setFocus();
+    QVERIFY(pane->hasFocus());
+    pane->setCaretPosition(pane->length());
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(pane, Qt::Key_Left, Qt::ShiftModifier);
+    QVERIFY(countPixels(pane->grab().toImage(), kHighlight) > 0);
+
+    other->setFocus();
+    QVERIFY(!pane->hasFocus());
+    QVERIFY(countPixels(pane->grab().toImage(), kHighlight) > 0);
+    QCOMPARE(copied(*pane), QStringLiteral("here"));
+}
+
+void TestReceivePane::incrementalBlocksMatchFreshSplit()
+{
+    // Appends and edits keep the long lines split exactly as a split of the
+    // whole text from scratch would, wherever the edit falls.
+    QRandomGenerator random(20240601);
+    PaneText text;
+    const QString pieces[] = {QStringLiteral("word "), QStringLiteral("x"), QStringLiteral("\r\n"),
+                              QStringLiteral("\r"), QStringLiteral("\n"), QString(QChar(0x4E2D)),
+                              QString(500, u'y'), QString(QChar(0xD83D)) + QChar(0xDE00)};
+    for (int step = 0; step < 3000; ++step) {
+        const QString piece = pieces[random.bounded(int(std::size(pieces)))];
+        if (random.bounded(4) != 0) {
+            text.append(piece);
+        } else {
+            const qsizetype from = random.bounded(int(text.length() + 1));
+            const qsizetype to = std::min(text.length(), from + random.bounded(40));
+            text.replace(from, to, random.bounded(2) ? piece : QString());
+        }
+        if (step % 100 == 99)
+            QCOMPARE(blocksOf(text), freshBlocks(text.text()));
+    }
+    for (qsizetype b = 0; b < text.blockCount(); ++b)
+        QVERIFY(text.blockEnd(b) - text.blockStart(b) <= PaneText::kMaxBlockLength);
+}
+
+void TestReceivePane::longLineWithoutBreaks()
+{
+    ReceivePane pane;
+    dress(pane);
+    keepCaretAtEnd(pane);
+    pane.show();
+    const QString chunk = QStringLiteral("0123456789abcdef ").repeated(240);
+    for (int i = 0; i < 100; ++i)
+        pane.appendChunk(chunk);
+    QCOMPARE(pane.length(), chunk.size() * 100);
+    QVERIFY(!pane.text().contains(u'\n'));
+    const QImage image = pane.grab().toImage();
+    QVERIFY(countPixels(image, QColor(255, 128, 0)) > 0);
+    QVERIFY(pane.verticalScrollBar()->maximum() > 0);
+    QCOMPARE(pane.verticalScrollBar()->value(), pane.verticalScrollBar()->maximum());
+}
+
+void TestReceivePane::longHistory()
+{
+    ReceivePane pane;
+    dress(pane);
+    keepCaretAtEnd(pane);
+    pane.show();
+    QString chunk;
+    for (int line = 0; chunk.size() < 4096; ++line)
+        chunk += QStringLiteral("%1 received 中文 data line\r\n").arg(line, 6, 10, QChar(u'0'));
+    chunk.truncate(4096);
+    const int chunks = 20 * 1024 * 1024 / 4096;
+    qsizetype expected = 0;
+    const qsizetype perChunk = PaneText::normalizeBreaks(chunk).size();
+    for (int i = 0; i < chunks; ++i) {
+        pane.appendChunk(chunk);
+        expected += perChunk;
+        if (i % 256 == 0)
+            QCoreApplication::processEvents();
+    }
+    pane.appendChunk(QStringLiteral("the last line"));
+    expected += 13;
+    QCOMPARE(pane.length(), expected);
+    QCOMPARE(pane.caretPosition(), expected);
+
+    const QImage image = pane.grab().toImage();
+    const QScrollBar* bar = pane.verticalScrollBar();
+    QVERIFY(bar->maximum() > 100000);
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(countPixels(image, QColor(255, 128, 0)) > 0);
+
+    pane.setCaretPosition(0);
+    pane.grab();
+    QCOMPARE(bar->value(), 0);
+    QVERIFY(pane.text().endsWith(PaneText::normalizeBreaks(chunk).right(40) + QStringLiteral("the last line")));
+}
+
+QTEST_MAIN(TestReceivePane)
+#include "tst_receivepane.moc"
