@@ -290,7 +290,8 @@ e2e_wait_window()
 e2e_window_gone() { ! e2e_find_window "$@" >/dev/null; }
 
 # The small window: 7815 x 7950 twips, borderless.
-e2e_wait_small_window() { e2e_wait_window "$1" "${2:-30}" "the small window" "$E2E_CAPTION" 519 523 528 532; }
+e2e_small_args=("$E2E_CAPTION" 519 523 528 532)
+e2e_wait_small_window() { e2e_wait_window "$1" "${2:-30}" "the small window" "${e2e_small_args[@]}"; }
 # The splash screen: 11970 x 4920 twips, borderless.
 e2e_splash_args=("$E2E_CAPTION" 796 800 326 330)
 # The large window: maximized on the whole screen but for the decorations.
