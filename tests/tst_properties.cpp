@@ -1,9 +1,9 @@
 // The port settings dialog: its window, the load step that shows the small
 // window's port settings, and OK and Cancel on a pty-backed port.
 
-#include "platform/Clickable.h"
 #include "platform/SerialControl.h"
 #include "platform/Twips.h"
+#include "settings/DialogButton.h"
 #include "settings/SettingsText.h"
 #include "settings/frmProperties.h"
 #include "support/Pty.h"

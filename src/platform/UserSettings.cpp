@@ -5,7 +5,24 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace platform {
+
+namespace {
+// Puts the folder's entries on disk, so that the rename of a new file over the
+// old one survives a power cut as well.
+bool syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+}  // namespace
 
 IniUserSettings::IniUserSettings(QString folder) : folder_(std::move(folder)) {}
 
@@ -35,12 +52,13 @@ bool IniUserSettings::save(const QString& application, const QString& section, c
 {
     const QString path = filePath(application);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    // QSettings writes the whole file to a temporary one, syncs it to disk and
-    // renames it over the old one, so a crash leaves the old or the new file.
+    // QSettings writes the whole file to a temporary one, syncs its data to
+    // disk and renames it over the old one, so a crash leaves the old or the
+    // new file; syncing the folder then makes the rename itself durable.
     QSettings ini(path, QSettings::IniFormat);
     ini.setValue(section + QLatin1Char('/') + key, text);
     ini.sync();
-    return ini.status() == QSettings::NoError;
+    return ini.status() == QSettings::NoError && syncFolder(QFileInfo(path).absolutePath());
 }
 
 }  // namespace platform

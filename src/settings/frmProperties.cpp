@@ -1,6 +1,5 @@
 #include "settings/frmProperties.h"
 
-#include "platform/Clickable.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBoxes.h"
@@ -8,6 +7,7 @@
 #include "platform/SerialControl.h"
 #include "platform/Services.h"
 #include "platform/Twips.h"
+#include "settings/DialogButton.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsText.h"
 #include "terminal/TerminalView.h"
@@ -108,9 +108,9 @@ QComboBox* makeList(QWidget* parent)
     return list;
 }
 
-platform::PictureButton* makeButton(const QString& caption, QWidget* parent)
+settings::DialogButton* makeButton(const QString& caption, QWidget* parent)
 {
-    auto* button = new platform::PictureButton(caption, pictures::kDialogButton, parent);
+    auto* button = new settings::DialogButton(caption, pictures::kDialogButton, parent);
     button->setFont(platform::songFont(10.5));
     platform::setBackgroundColor(button, kButtonBackground);
     return button;

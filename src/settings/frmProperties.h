@@ -17,8 +17,8 @@ class QGroupBox;
 class QLabel;
 class QRadioButton;
 
-namespace platform {
-class PictureButton;
+namespace settings {
+class DialogButton;
 }
 
 class frmProperties : public QWidget {
@@ -65,8 +65,8 @@ public:
     QLabel* Label1;
     QGroupBox* Frame7;
     std::array<QRadioButton*, 2> optEcho;
-    platform::PictureButton* cmdOK;
-    platform::PictureButton* cmdCancel;
+    settings::DialogButton* cmdOK;
+    settings::DialogButton* cmdCancel;
 
 protected:
     // Enter presses cmdOK, except on cmdCancel; Esc does nothing.
