@@ -218,6 +218,20 @@ e2e_wait_program_exit()
   wait "$pid" || E2E_PROGRAM_STATUS=$?
 }
 
+# True while the program holds its end of the pty pair open.
+e2e_port_is_open()
+{
+  local device fd
+  device=$(readlink -f "$E2E_PORT_LINK")
+  for fd in /proc/"$E2E_PROGRAM_PID"/fd/*; do
+    [[ $(readlink "$fd" 2>/dev/null) == "$device" ]] && return 0
+  done
+  return 1
+}
+
+e2e_wait_port_open() { e2e_wait_until "${1:-10}" "the program to open its port" e2e_port_is_open; }
+e2e_wait_port_closed() { e2e_wait_until "${1:-10}" "the program to close its port" eval '! e2e_port_is_open'; }
+
 e2e_expect_program_running()
 {
   e2e_alive "$E2E_PROGRAM_PID" || e2e_fail "the program has ended (see program.log)"
