@@ -83,6 +83,34 @@ private:
         QCOMPARE(windows::form1().Label6->text(), QStringLiteral("L6"));
     }
 
+    // The three keys stored, and Form1's labels showing the same values.
+    void verifyStoredAndShown(const QString& settingsText, const QString& number, const QString& flow)
+    {
+        QCOMPARE(stored(QStringLiteral("Settings")), settingsText);
+        QCOMPARE(stored(QStringLiteral("CommPort")), number);
+        QCOMPARE(stored(QStringLiteral("Handshaking")), flow);
+        QCOMPARE(windows::form1().Label2->text(), settingsText);
+        QCOMPARE(windows::form1().Label4->text(), number);
+        QCOMPARE(windows::form1().Label6->text(), flow);
+    }
+
+    // Two devices as Com1 and Com2; the port object open on Com1 at 9600,n,8,1
+    // (what a pty takes).
+    struct TwoDevices {
+        testing::Pty first;
+        testing::Pty second;
+    };
+    bool openOnFirstOf(TwoDevices& devices)
+    {
+        if (!devices.first.isValid() || !devices.second.isValid())
+            return false;
+        devices.first.mapTo(*services_, 1);
+        devices.second.mapTo(*services_, 2);
+        givePort(QStringLiteral("9600,n,8,1"), 1, 0);
+        port().setPortOpen(true);
+        return port().PortOpen();
+    }
+
     // Waits until the port object holds received bytes.
     bool waitForInput(const QByteArray& bytes)
     {
@@ -403,25 +431,15 @@ private slots:
         // Neither closed nor reopened: what was waiting still waits.
         QVERIFY(port().PortOpen());
         QCOMPARE(port().InBufferCount(), waitingCount);
-        QCOMPARE(stored(QStringLiteral("Settings")), QStringLiteral("9600,n,8,1"));
-        QCOMPARE(stored(QStringLiteral("CommPort")), QStringLiteral("1"));
-        QCOMPARE(stored(QStringLiteral("Handshaking")), QStringLiteral("0"));
-        QCOMPARE(windows::form1().Label2->text(), QStringLiteral("9600,n,8,1"));
-        QCOMPARE(windows::form1().Label4->text(), QStringLiteral("1"));
-        QCOMPARE(windows::form1().Label6->text(), QStringLiteral("0"));
+        verifyStoredAndShown(QStringLiteral("9600,n,8,1"), QStringLiteral("1"), QStringLiteral("0"));
     }
 
     void okNewNumberWhileOpen()
     {
-        testing::Pty first;
-        testing::Pty second;
-        QVERIFY(first.isValid() && second.isValid());
-        first.mapTo(*services_, 1);
-        second.mapTo(*services_, 2);
-        givePort(QStringLiteral("9600,n,8,1"), 1, 0);
-        port().setPortOpen(true);
+        TwoDevices devices;
+        QVERIFY(openOnFirstOf(devices));
         const QByteArray waiting("old");
-        QVERIFY(first.write(waiting));
+        QVERIFY(devices.first.write(waiting));
         QVERIFY(waitForInput(waiting));
 
         frmProperties& dialog = showDialog();
@@ -438,9 +456,9 @@ private slots:
         QCOMPARE(port().Settings(), QStringLiteral("19200,n,8,1"));
         port().setOutput(QStringLiteral("new"));
         QByteArray received;
-        QTRY_VERIFY_WITH_TIMEOUT((received += second.readAvailable()).size() >= 3, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT((received += devices.second.readAvailable()).size() >= 3, 3000);
         QCOMPARE(received, QByteArray("new"));
-        QCOMPARE(first.readAvailable(), QByteArray());
+        QCOMPARE(devices.first.readAvailable(), QByteArray());
         QCOMPARE(stored(QStringLiteral("CommPort")), QStringLiteral("2"));
         QCOMPARE(stored(QStringLiteral("Settings")), QStringLiteral("19200,n,8,1"));
     }
@@ -492,23 +510,13 @@ private slots:
         QVERIFY(!port().PortOpen());
         QCOMPARE(port().Handshaking(), 2);
         // The port object's read-back text, parity letter in lower case.
-        QCOMPARE(stored(QStringLiteral("Settings")), QStringLiteral("19200,o,7,2"));
-        QCOMPARE(stored(QStringLiteral("CommPort")), QStringLiteral("3"));
-        QCOMPARE(stored(QStringLiteral("Handshaking")), QStringLiteral("2"));
-        QCOMPARE(windows::form1().Label2->text(), QStringLiteral("19200,o,7,2"));
-        QCOMPARE(windows::form1().Label4->text(), QStringLiteral("3"));
-        QCOMPARE(windows::form1().Label6->text(), QStringLiteral("2"));
+        verifyStoredAndShown(QStringLiteral("19200,o,7,2"), QStringLiteral("3"), QStringLiteral("2"));
     }
 
     void okRefusedSettingsKeepsNewNumber()
     {
-        testing::Pty first;
-        testing::Pty second;
-        QVERIFY(first.isValid() && second.isValid());
-        first.mapTo(*services_, 1);
-        second.mapTo(*services_, 2);
-        givePort(QStringLiteral("9600,n,8,1"), 1, 0);
-        port().setPortOpen(true);
+        TwoDevices devices;
+        QVERIFY(openOnFirstOf(devices));
         markLabels();
 
         frmProperties& dialog = showDialog();
