@@ -14,5 +14,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(terminal::kProgramTitle);
     platform::installFontSubstitutions();
     windows::form1().Form_Load();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    windows::destroyAll();
+    return status;
 }

@@ -84,7 +84,7 @@ void unloadProperties()
     r.properties.release()->deleteLater();
 }
 
-void resetForTests()
+void destroyAll()
 {
     Registry& r = registry();
     r.properties.reset();

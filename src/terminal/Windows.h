@@ -29,7 +29,9 @@ void showProperties();
 frmProperties* propertiesIfOpen();
 void unloadProperties();
 
-// Tests: destroy every window so the next use starts afresh.
-void resetForTests();
+// Destroys every window (at the end of the program, before the application
+// object goes); the next use starts afresh, which tests rely on.
+void destroyAll();
+inline void resetForTests() { destroyAll(); }
 
 }  // namespace windows
