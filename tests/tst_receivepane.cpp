@@ -65,23 +65,20 @@ QString copied(ReceivePane& pane)
     return QGuiApplication::clipboard()->text();
 }
 
-// The blocks that a text split from scratch has.
-std::vector<qsizetype> freshBlocks(const QString& text)
-{
-    PaneText fresh;
-    fresh.setText(text);
-    std::vector<qsizetype> starts;
-    for (qsizetype b = 0; b < fresh.blockCount(); ++b)
-        starts.push_back(fresh.blockStart(b));
-    return starts;
-}
-
 std::vector<qsizetype> blocksOf(const PaneText& text)
 {
     std::vector<qsizetype> starts;
     for (qsizetype b = 0; b < text.blockCount(); ++b)
         starts.push_back(text.blockStart(b));
     return starts;
+}
+
+// The blocks that a text split from scratch has.
+std::vector<qsizetype> freshBlocks(const QString& text)
+{
+    PaneText fresh;
+    fresh.setText(text);
+    return blocksOf(fresh);
 }
 
 }  // namespace
@@ -92,6 +89,7 @@ private slots:
     void chunksFollowEachOther();
     void lineBreaks_data();
     void lineBreaks();
+    void clearBetweenCRAndLF();
     void controlCharactersDoNotBreakPainting();
     void clearThenAppendShowsAtTop();
     void typingInTheMiddleThenAtTheEnd();
@@ -146,6 +144,17 @@ void TestReceivePane::lineBreaks()
         pane.appendChunk(chunk);
     QCOMPARE(pane.text(), shown);
     QCOMPARE(pane.length(), shown.size());
+}
+
+void TestReceivePane::clearBetweenCRAndLF()
+{
+    // The LF completes the line break that the CR already showed before the
+    // clear, so the next line starts at the top of the cleared pane.
+    ReceivePane pane;
+    pane.appendChunk(QStringLiteral("a\r"));
+    pane.setText(QString());
+    pane.appendChunk(QStringLiteral("\nb"));
+    QCOMPARE(pane.text(), QStringLiteral("b"));
 }
 
 void TestReceivePane::controlCharactersDoNotBreakPainting()

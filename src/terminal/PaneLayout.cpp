@@ -37,8 +37,9 @@ void PaneLayout::setFont(const QFont& font, const QPaintDevice* device)
 
 void PaneLayout::setWidth(int pixels)
 {
-    // A pane narrower than a few characters still wraps into a bounded number of rows.
-    width_ = std::max(pixels - kMargin, 4 * rowHeight_);
+    // A margin on either side; a pane narrower than a few characters still
+    // wraps into a bounded number of rows.
+    width_ = std::max(pixels - 2 * kMargin, 4 * rowHeight_);
 }
 
 int PaneLayout::layoutBlock(qsizetype block, QTextLayout& layout) const
@@ -50,7 +51,6 @@ int PaneLayout::layoutBlock(qsizetype block, QTextLayout& layout) const
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTabStopDistance(tabStop_);
     layout.setTextOption(option);
-    layout.setCacheEnabled(true);
     int rows = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {

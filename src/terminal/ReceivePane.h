@@ -27,7 +27,7 @@ public:
     void appendChunk(const QString& chunk);
     // Replaces the whole text (the clear command passes an empty text).
     void setText(const QString& text);
-    QString text() const;
+    QString text() const;      // every line break as '\n'
     qsizetype length() const;  // in characters, as caret positions count
 
     qsizetype caretPosition() const;
