@@ -1,5 +1,6 @@
 #include "terminal/Form1.h"
 
+#include "platform/AutoSizeLabels.h"
 #include "platform/Clickable.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
@@ -10,10 +11,10 @@
 #include "platform/TextBox.h"
 #include "platform/Timers.h"
 #include "platform/Twips.h"
+#include "terminal/PictureButtons.h"
 #include "terminal/ReceivePane.h"
 #include "terminal/Windows.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,10 +62,15 @@ Form1::Form1() : TerminalView(smallViewTraits(), Qt::Window | Qt::FramelessWindo
 {
     autoSendStep = 0;
     bitCount = 0;
+    // No border and no caption bar: the caption shows on the taskbar entry only.
+    // A fixed size and no maximize hint: it can be minimized, never maximized.
     setWindowTitle(terminal::kWindowCaption);
     setWindowIcon(QIcon(pictures::kWindowIcon));
     platform::setBackgroundColor(this, 0x000000);
     setFixedSize(platform::twipsToPixels(7815), platform::twipsToPixels(7950));
+    // Centred on the screen for its first showing.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
 
     Image1 = new platform::ClickImage(pictures::kSmallBanner, this);
     Shape2 = new platform::Shape(0x404040, false, 0, this);
@@ -97,16 +103,16 @@ Form1::Form1() : TerminalView(smallViewTraits(), Qt::Window | Qt::FramelessWindo
     Timer7 = platform::makeTimer(this, 1);
 
     layOut();
+    stackElements();
+    setFocusOrder();
     bindEvents();
 }
 
 platform::PictureButton* Form1::pictureButton(const QString& caption, double left, double top, double width,
                                               double height)
 {
-    static const QCursor hand(QPixmap(pictures::kHandPointer), 8, 1);
-    auto* button = new platform::PictureButton(caption, pictures::kButtonFace, this);
+    auto* button = terminal::makePictureButton(caption, this);
     button->setFont(songFont(9));
-    button->setCursor(hand);
     setTwipsGeometry(button, left, top, width, height);
     return button;
 }
@@ -115,12 +121,10 @@ void Form1::layOut()
 {
     setTwipsGeometry(Image1, 0, 120, 7785, 1320);
 
-    // The receive pane covers the banner's lower 360 twips.
     setTwipsGeometry(Text4, 0, 1080, 7815, 5235);
     Text4->setFont(songFont(12, true));
     platform::setTextColor(Text4, 0x0080FF);
     platform::setBackgroundColor(Text4, 0x000000);
-    Text4->raise();
 
     setTwipsGeometry(Shape2, 240, 6240, 1455, 375);
     setTwipsGeometry(Label8, 360, 6360, 1320, 240);
@@ -149,6 +153,7 @@ void Form1::layOut()
     setTwipsGeometry(Text2, 120, 7080, 7575, 240);
     Text2->setFont(songFont(11.25));
     Text2->setFrame(false);
+    Text2->setTextMargins(0, 0, 0, 0);
     platform::setTextColor(Text2, 0xE0E0E0);
     platform::setBackgroundColor(Text2, 0x404040);
 
@@ -165,17 +170,32 @@ void Form1::layOut()
     Label10->setAlignment(Qt::AlignCenter);
     platform::setTextColor(Label10, 0xFFFFFF);
 
-    // The shapes lie under the buttons and labels drawn over them.
-    for (QWidget* button : {static_cast<QWidget*>(Command2), static_cast<QWidget*>(Command7),
-                            static_cast<QWidget*>(Command3), static_cast<QWidget*>(Command5),
-                            static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command4),
-                            static_cast<QWidget*>(Command10), static_cast<QWidget*>(Command8),
-                            static_cast<QWidget*>(Command9), static_cast<QWidget*>(Command6)})
-        button->raise();
-    Label8->raise();
-    Label12->raise();
-    Label4->raise();
+    // These four have no background of their own, and take their text's size
+    // whenever their text changes, keeping their left and top edges.
+    autoSizeLabels_ = new platform::AutoSizeLabels(this);
+    for (QLabel* label : {Label8, Label12, Label4, Label10}) {
+        platform::setTransparentBackground(label);
+        autoSizeLabels_->add(label);
+    }
+}
 
+void Form1::stackElements()
+{
+    // Bottom to top: the banner, the shapes, the labels, then the text boxes,
+    // readouts and buttons. The pane covers the banner's lower 360 twips and
+    // the frames' top edges; the buttons cover the lamps' outer rows of pixels.
+    QWidget* const bottomToTop[] = {Image1,   Shape2,   Shape8,   Shape4,   Shape7,   Shape6,   Shape5,
+                                    Label8,   Label12,  Label11,  Label4,   Label9,   Label13,  Label14,
+                                    Label10,  Text4,    Text2,    Quandel1, Quandel2, Command2, Command7,
+                                    Command3, Command5, Command1, Command4, Command10, Command8, Command9,
+                                    Command6};
+    for (QWidget* element : bottomToTop)
+        element->raise();
+}
+
+void Form1::setFocusOrder()
+{
+    // The readouts take no focus; the rest keep their order.
     QWidget* focusOrder[] = {Command1, Text4, Command3, Command4, Command5, Command6, Text2,
                              Command7, Command8, Command9, Command2, Command10};
     for (std::size_t i = 1; i < std::size(focusOrder); ++i)
@@ -208,13 +228,7 @@ void Form1::bindEvents()
 
 // --- handlers ------------------------------------------------------------------
 
-void Form1::Form_Load()
-{
-    // Placed at the centre of the screen when it is first shown.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
-    loadStep();
-}
+void Form1::Form_Load() { loadStep(); }
 
 void Form1::Form_Unload() { shutdown(); }
 void Form1::Command5_Click() { shutdown(); }

@@ -6,6 +6,7 @@
 #include "terminal/TerminalView.h"
 
 namespace platform {
+class AutoSizeLabels;
 class ClickImage;
 class PictureButton;
 class Quandel;
@@ -78,7 +79,12 @@ protected:
 
 private:
     void layOut();
+    void stackElements();
+    void setFocusOrder();
     void bindEvents();
     platform::PictureButton* pictureButton(const QString& caption, double left, double top, double width,
                                            double height);
+
+    // Label8, Label12, Label4 and Label10 size themselves to their text.
+    platform::AutoSizeLabels* autoSizeLabels_;
 };
