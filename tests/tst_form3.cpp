@@ -66,6 +66,14 @@ Form3& openedForm3()
     return *windows::form3IfLoaded();
 }
 
+// The same, with a pty as the device behind its port.
+Form3& openedOnPty(testing::TestServices& services, const testing::Pty& pty)
+{
+    pty.mapTo(services, 1);
+    services.store("Properties", "Settings", "9600,n,8,1");
+    return openedForm3();
+}
+
 // Gives the window a client size in pixels, shown normally, and runs one tick.
 void tickAtClientSize(Form3& form, QSize size)
 {
@@ -284,6 +292,7 @@ private slots:
         Form3& form = openedForm3();
         QVERIFY(form.isVisible());
         QVERIFY(form.isMaximized());
+        QVERIFY(!form.testAttribute(Qt::WA_DontShowOnScreen));  // the load step's showing was off the screen only
         QCOMPARE(form.normalGeometry(), twipsRect(60, 345, 11175, 7935));
         QCOMPARE(form.focusWidget(), form.Command8);
         QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -372,9 +381,7 @@ private slots:
         testing::TestServices services;
         testing::Pty pty;
         QVERIFY(pty.isValid());
-        pty.mapTo(services, 1);
-        services.store("Properties", "Settings", "9600,n,8,1");
-        Form3& form = openedForm3();
+        Form3& form = openedOnPty(services, pty);
 
         bool loopReturned = false;
         QTimer::singleShot(0, &form, [&] {
@@ -436,9 +443,7 @@ private slots:
         testing::TestServices services;
         testing::Pty pty;
         QVERIFY(pty.isValid());
-        pty.mapTo(services, 1);
-        services.store("Properties", "Settings", "9600,n,8,1");
-        Form3& form = openedForm3();
+        Form3& form = openedOnPty(services, pty);
         bool loopReturned = false;
         QTimer::singleShot(0, &form, [&] {
             form.Label13_Click();

@@ -121,6 +121,7 @@ void Form3::placeControls()
     setTwipsGeometry(Text2, 120, 7560, 5535, 240);
     Text2->setFont(songFont(11.25));
     Text2->setFrame(false);
+    Text2->setTextMargins(0, 0, 0, 0);
     platform::setTextColor(Text2, 0xFFFFFF);
     platform::setBackgroundColor(Text2, 0x404040);
 
@@ -155,7 +156,17 @@ void Form3::bindEvents()
 
 // --- handlers ------------------------------------------------------------------
 
-void Form3::Form_Load() { loadStep(); }
+void Form3::Form_Load()
+{
+    // The registry shows the window maximized right after this step has shown
+    // and hidden it. Mapped, withdrawn and mapped again at once, the window
+    // manager may still be withdrawing it and drop the maximized state; so the
+    // step's showing stays off the screen (the window is visible to the
+    // program, as the step needs) and the screen sees one showing, maximized.
+    setAttribute(Qt::WA_DontShowOnScreen, true);
+    loadStep();
+    setAttribute(Qt::WA_DontShowOnScreen, false);
+}
 void Form3::Form_Unload() { shutdown(); }
 void Form3::Label12_Click() { runProgramMessage(); }
 // The one dialog, which works on the small view's port object only.
