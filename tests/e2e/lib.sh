@@ -216,6 +216,10 @@ e2e_wait_program_exit()
   e2e_wait_until "$1" "the program to end" eval '! e2e_alive '"$pid"
   E2E_PROGRAM_STATUS=0
   wait "$pid" || E2E_PROGRAM_STATUS=$?
+  # Reaped: its number may be reused, so the cleanup must not signal it.
+  local kept=() p
+  for p in "${E2E_PIDS[@]}"; do [[ $p == "$pid" ]] || kept+=("$p"); done
+  E2E_PIDS=("${kept[@]}")
 }
 
 # True while the program holds its end of the pty pair open.
@@ -360,14 +364,29 @@ e2e_screenshot()
   echo "$file"
 }
 
+# e2e_region LEFT TOP WIDTH HEIGHT: that region (twips) as an ImageMagick
+# geometry in pixels.
+e2e_region()
+{
+  echo "$(e2e_twips_to_px "$3")x$(e2e_twips_to_px "$4")+$(e2e_twips_to_px "$1")+$(e2e_twips_to_px "$2")"
+}
+
 # e2e_lit_fraction FILE LEFT TOP WIDTH HEIGHT: the share (0 to 1) of pixels in
 # that region (twips, from the picture's top left) that are not black.
 e2e_lit_fraction()
 {
-  local file=$1
-  local geometry
-  geometry="$(e2e_twips_to_px "$4")x$(e2e_twips_to_px "$5")+$(e2e_twips_to_px "$2")+$(e2e_twips_to_px "$3")"
-  "$E2E_CONVERT" "$file" -crop "$geometry" +repage -colorspace gray -threshold 8% -format '%[fx:mean]' info:
+  "$E2E_CONVERT" "$1" -crop "$(e2e_region "${@:2}")" +repage -colorspace gray -threshold 8% -format '%[fx:mean]' info:
+}
+
+# e2e_crop FILE OUT LEFT TOP WIDTH HEIGHT: cuts that region (twips) out of FILE.
+e2e_crop() { "$E2E_CONVERT" "$1" -crop "$(e2e_region "${@:3}")" +repage "$2"; }
+
+# e2e_differing_pixels A B: how many pixels of two pictures of one size differ
+# by more than a little.
+e2e_differing_pixels()
+{
+  "$E2E_CONVERT" "$1" "$2" -compose difference -composite -colorspace gray -threshold 10% \
+    -format '%[fx:round(mean*w*h)]' info:
 }
 
 # --- the device end, the log and the settings file ---------------------------
