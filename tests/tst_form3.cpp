@@ -163,6 +163,19 @@ private slots:
         QCOMPARE(form.Label10->text(), QString("0:0:0:0:0"));  // the clock tick came after it
     }
 
+    void readoutLabelsTakeTheirTextsSize()
+    {
+        testing::TestServices services;
+        Form3& form = openedForm3();
+        form.Timer2_Timer();
+        form.Label8->setText("端口关闭！");
+        form.Label4->setText("16");
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(form.Label10->geometry(), QRect(twipsRect(4680, 10, 0, 0).topLeft(), form.Label10->sizeHint()));
+        QCOMPARE(form.Label8->geometry(), QRect(twipsRect(6120, 10, 0, 0).topLeft(), form.Label8->sizeHint()));
+        QCOMPARE(form.Label4->geometry(), QRect(twipsRect(3000, 0, 0, 0).topLeft(), form.Label4->sizeHint()));
+    }
+
     void minimizedWindowKeepsItsLayoutUntilRestored()
     {
         testing::TestServices services;

@@ -1,5 +1,6 @@
 #include "terminal/Form3.h"
 
+#include "platform/AutoSizeLabels.h"
 #include "platform/Clickable.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
@@ -106,6 +107,10 @@ void Form3::placeControls()
     setTwipsGeometry(Shape6, 7560, 120, 135, 135);
     // The frame lies under what it frames.
     Shape3->lower();
+    // Each keeps its left and top edges and takes its text's size when the text changes.
+    autoSizeLabels_ = new platform::AutoSizeLabels(this);
+    for (QLabel* label : {Label4, Label10, Label8})
+        autoSizeLabels_->add(label);
 
     setTwipsGeometry(Text4, 0, 270, 7395, 5370);
     Text4->setFont(songFont(12, true));

@@ -6,6 +6,7 @@
 #include "terminal/TerminalView.h"
 
 namespace platform {
+class AutoSizeLabels;
 class ClickImage;
 class ClickLabel;
 class PictureButton;
@@ -55,4 +56,7 @@ private:
     // Moves the pane, the send line, the send command and the banner to follow
     // the window's outer size.
     void followWindowSize();
+
+    // Label4, Label10 and Label8 size themselves to their text.
+    platform::AutoSizeLabels* autoSizeLabels_;
 };
