@@ -295,6 +295,9 @@ private slots:
         // The Enter button: the hand pointer, the platform's own font.
         QCOMPARE(form.Command8->cursor().shape(), Qt::BitmapCursor);
         QVERIFY(!form.Command8->testAttribute(Qt::WA_SetFont));
+        // The pane lies over it, as over every control it reaches.
+        const QWidget* onTop = form.childAt(form.Command8->geometry().center());
+        QVERIFY(onTop == form.Text4 || form.Text4->isAncestorOf(onTop));
         // The hidden holders.
         QVERIFY(form.Text1->isHidden() && form.Label2->isHidden() && form.Label6->isHidden());
     }
@@ -410,7 +413,9 @@ private slots:
             QTest::mouseClick(form.Label16, Qt::LeftButton);
             QCOMPARE(form.Text2->text(), QString());
             QTest::keyClick(form.Text2, Qt::Key_Return);  // an empty line sends a bare carriage return
-            form.Command8->click();
+            // The pane covers the Enter button: the keyboard presses it.
+            QTest::keyClick(form.Command8, Qt::Key_Space);
+            QTest::keyClick(form.Command8, Qt::Key_Return);
             QCOMPARE(form.Shape6->fillColor(), 0x008000u);
             pty.write("hello");
             connect(&waitForEcho, &QTimer::timeout, &form, [&] {
@@ -422,7 +427,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(loopReturned, 10000);
         waitForEcho.stop();
 
-        QCOMPARE(pty.read(5, 2000), QByteArray("AT\r\r\r"));
+        QCOMPARE(pty.read(6, 2000), QByteArray("AT\r\r\r\r"));
         QCOMPARE(form.receiving, quint8(0));
         QVERIFY(!form.MSComm1->PortOpen());
         QCOMPARE(form.Label8->text(), QString("端口关闭！"));
