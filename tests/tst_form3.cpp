@@ -376,12 +376,12 @@ private slots:
         form.Label15_Click();
         frmProperties* dialog = windows::propertiesIfOpen();
         QVERIFY(dialog && dialog->isVisible());
-        form.Label15_Click();  // the same one, brought forward
-        QCOMPARE(windows::propertiesIfOpen(), dialog);
-
         const int index = dialog->cboSpeed->findText("9600");
         QVERIFY(index >= 0);
         dialog->cboSpeed->setCurrentIndex(index);
+        form.Label15_Click();  // the same one, brought forward, the pick kept
+        QCOMPARE(windows::propertiesIfOpen(), dialog);
+        QCOMPARE(dialog->cboSpeed->currentIndex(), index);
         dialog->cmdOK_Click();
 
         QVERIFY(small.MSComm1->Settings().startsWith("9600,"));
