@@ -3,28 +3,29 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <utility>
 
 namespace platform {
+
+void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QLabel::mouseDoubleClickEvent(event);
+    releaseEndsDoubleClick_ = event->button() == Qt::LeftButton;
+}
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    const bool endsDoubleClick = std::exchange(releaseEndsDoubleClick_, false);
+    if (event->button() == Qt::LeftButton && !endsDoubleClick && rect().contains(event->position().toPoint()))
         emit clicked();
 }
 
-ClickImage::ClickImage(const QString& picturePath, QWidget* parent) : QLabel(parent)
+ClickImage::ClickImage(const QString& picturePath, QWidget* parent) : ClickLabel(parent)
 {
     setPixmap(QPixmap(picturePath));
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setScaledContents(false);
-}
-
-void ClickImage::mouseReleaseEvent(QMouseEvent* event)
-{
-    QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
 }
 
 PictureButton::PictureButton(const QString& caption, const QString& picturePath, QWidget* parent)

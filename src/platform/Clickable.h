@@ -7,6 +7,8 @@
 
 namespace platform {
 
+// Click is a left press and release over the control. The second press of a
+// double-click is the double-click, not another Click, as in the original.
 class ClickLabel : public QLabel {
     Q_OBJECT
 public:
@@ -15,19 +17,18 @@ signals:
     void clicked();
 
 protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool releaseEndsDoubleClick_ = false;
 };
 
 // A picture at its natural size, not stretched, clipped by the control.
-class ClickImage : public QLabel {
+class ClickImage : public ClickLabel {
     Q_OBJECT
 public:
     ClickImage(const QString& picturePath, QWidget* parent);
-signals:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
 // A graphical button: one picture covers its face behind the caption.
