@@ -7,6 +7,8 @@
 #include "platform/Timers.h"
 #include "support/TerminalFixture.h"
 #include "terminal/Form1.h"
+#include "terminal/Form3.h"
+#include "terminal/Windows.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -85,6 +87,30 @@ private slots:
             pattern += f.form.Shape5->fillColor() == 0x000080 ? 'R' : (f.form.Shape5->fillColor() == 0 ? '.' : '?');
         }
         QCOMPARE(pattern, QString(".....R.....R"));
+    }
+
+    void largeViewClockAndLamps()
+    {
+        TerminalFixture f;
+        windows::showForm3();
+        Form3& large = *windows::form3IfLoaded();
+        large.Timer2_Timer();
+        QCOMPARE(large.Label10->text(), QString("0:0:0:0:0"));
+        large.receiving = 1;
+        for (int i = 0; i < 10; ++i)
+            large.Timer2_Timer();
+        QCOMPARE(large.Label10->text(), QString("0:0:0:1:0"));
+        large.receiving = 0;
+        large.Timer2_Timer();
+        QCOMPARE(large.Label10->text(), QString("0:0:0:0:0"));  // paused, fields kept
+        QCOMPARE(large.swSeconds, quint8(1));
+
+        // Its 200 ms tick darkens the activity lamp, then beats.
+        large.blinkCount = 5;
+        large.Shape6->setFillColor(0x008000);
+        large.Timer3_Timer();
+        QCOMPARE(large.Shape6->fillColor(), 0u);
+        QCOMPARE(large.Shape5->fillColor(), 0x000080u);
     }
 
     void activityLampGoesDarkAtTheFirstResetTick()

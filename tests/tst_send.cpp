@@ -5,6 +5,8 @@
 #include "platform/TextBox.h"
 #include "support/TerminalFixture.h"
 #include "terminal/Form1.h"
+#include "terminal/Form3.h"
+#include "terminal/Windows.h"
 
 #include <QtTest>
 #include <limits>
@@ -20,6 +22,16 @@ void connectForSending(TerminalFixture& f)
 {
     f.form.MSComm1->setPortOpen(true);
     f.form.receiving = 1;
+}
+
+// The large view, loaded with the same stored settings and connected for sending.
+Form3& connectLargeView()
+{
+    windows::showForm3();
+    Form3& large = *windows::form3IfLoaded();
+    large.MSComm1->setPortOpen(true);
+    large.receiving = 1;
+    return large;
 }
 }  // namespace
 
@@ -114,6 +126,34 @@ private slots:
         f.form.Shape6->setFillColor(0);
         f.form.Command8_Click();
         QCOMPARE(f.form.Shape6->fillColor(), 0u);  // stopped at the write
+    }
+
+    void largeViewSendsABareCarriageReturnForAnEmptyLine()
+    {
+        TerminalFixture f;
+        Form3& large = connectLargeView();
+        large.Label16_Click();
+        QCOMPARE(f.pty.read(1, 2000), QByteArray("\r"));
+        QCOMPARE(large.Shape6->fillColor(), kGreen);
+        QTest::keyClicks(large.Text2, "ok");
+        QTest::keyClick(large.Text2, Qt::Key_Return);
+        QCOMPARE(f.pty.read(3, 2000), QByteArray("ok\r"));
+        QCOMPARE(large.Text2->text(), QString());
+        large.Command8_Click();
+        QCOMPARE(f.pty.read(1, 2000), QByteArray("\r"));
+        QCOMPARE(f.form.bitCount, 0);  // the large view counts nothing
+    }
+
+    void largeViewNotReceivingSendsNothing()
+    {
+        TerminalFixture f;
+        Form3& large = connectLargeView();
+        large.receiving = 0;
+        large.Text2->setText("kept");
+        large.Label16_Click();
+        large.Command8_Click();
+        QCOMPARE(large.Text2->text(), QString("kept"));
+        QCOMPARE(f.pty.read(1, 100), QByteArray());
     }
 };
 
