@@ -71,35 +71,34 @@ void TerminalView::applyStoredSettings()
     using settings::SettingsStore;
     // A stored value that cannot be used is reported as the dialog reports a
     // refused setting; the port object keeps its previous value.
-    try {
-        MSComm1->setSettings(SettingsStore::settingsText());
-    } catch (const platform::SerialError& error) {
-        warn(error.text());
-    }
+    const auto apply = [this](const auto& setMember) {
+        try {
+            setMember();
+        } catch (const platform::SerialError& error) {
+            warn(error.text());
+        }
+    };
+    apply([&] { MSComm1->setSettings(SettingsStore::settingsText()); });
     Label2->setText(MSComm1->Settings());
 
     const QString portText = SettingsStore::commPortText();
-    if (const auto port = SettingsStore::toInt16(portText)) {
-        try {
-            MSComm1->setCommPort(*port);
-        } catch (const platform::SerialError& error) {
-            warn(error.text());
-        }
-    } else {
-        warn(QStringLiteral("The stored port number \"%1\" is not a number from 1 to 16.").arg(portText));
-    }
+    apply([&] {
+        const auto port = SettingsStore::toInt16(portText);
+        if (!port)
+            throw platform::SerialError(
+                QStringLiteral("The stored port number \"%1\" is not a number from 1 to 16.").arg(portText));
+        MSComm1->setCommPort(*port);
+    });
     Label4->setText(QString::number(MSComm1->CommPort()));
 
     const QString flowText = SettingsStore::handshakingText();
-    if (const auto flow = SettingsStore::toInt32(flowText)) {
-        try {
-            MSComm1->setHandshaking(*flow);
-        } catch (const platform::SerialError& error) {
-            warn(error.text());
-        }
-    } else {
-        warn(QStringLiteral("The stored flow control \"%1\" is not a number from 0 to 3.").arg(flowText));
-    }
+    apply([&] {
+        const auto flow = SettingsStore::toInt32(flowText);
+        if (!flow)
+            throw platform::SerialError(
+                QStringLiteral("The stored flow control \"%1\" is not a number from 0 to 3.").arg(flowText));
+        MSComm1->setHandshaking(*flow);
+    });
     Label6->setText(QString::number(MSComm1->Handshaking()));
 }
 
