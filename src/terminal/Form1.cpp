@@ -287,11 +287,4 @@ void Form1::countCharacters(qint64 characters)
 
 void Form1::clockTextShown(const QString& text) { Quandel1->setValue(text); }
 
-void Form1::switchToOtherView()
-{
-    Command4_Click();
-    if (MSComm1->PortOpen())
-        MSComm1->setPortOpen(false);
-    windows::showForm3();
-    hide();
-}
+void Form1::showOtherView() { windows::showForm3(); }

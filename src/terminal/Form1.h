@@ -75,7 +75,7 @@ public:
 protected:
     void countCharacters(qint64 characters) override;
     void clockTextShown(const QString& text) override;
-    void switchToOtherView() override;
+    void showOtherView() override;
 
 private:
     void layOut();

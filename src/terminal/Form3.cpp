@@ -219,11 +219,4 @@ void Form3::followWindowSize()
     platform::setTwipsLeft(Label16, layout.label16Left);
 }
 
-void Form3::switchToOtherView()
-{
-    Label14_Click();
-    if (MSComm1->PortOpen())
-        MSComm1->setPortOpen(false);
-    windows::showForm1();
-    hide();
-}
+void Form3::showOtherView() { windows::showForm1(); }

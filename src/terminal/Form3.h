@@ -48,7 +48,7 @@ public:
     void Timer3_Timer();
 
 protected:
-    void switchToOtherView() override;
+    void showOtherView() override;
 
 private:
     void placeControls();

@@ -277,6 +277,15 @@ void TerminalView::sendLineChanged()
         switchToOtherView();
 }
 
+void TerminalView::switchToOtherView()
+{
+    disconnectPort();
+    if (MSComm1->PortOpen())
+        MSComm1->setPortOpen(false);
+    showOtherView();
+    hide();
+}
+
 // --- the window's small commands -------------------------------------------------
 
 void TerminalView::caretToEnd() { Text4->setCaretPosition(Text4->length()); }

@@ -97,12 +97,14 @@ protected:
     virtual void countCharacters(qint64 characters) { Q_UNUSED(characters); }
     // The small view copies the clock text to its readout.
     virtual void clockTextShown(const QString& text) { Q_UNUSED(text); }
-    // Disconnect, close, show the other view, hide this one.
-    virtual void switchToOtherView() = 0;
+    // Shows the other view (loading it the first time).
+    virtual void showOtherView() = 0;
 
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Disconnect, close the port, show the other view, hide this one.
+    void switchToOtherView();
     void receivePass();
     void applyStoredSettings();
     void warn(const QString& text);
