@@ -283,6 +283,7 @@ struct ReceiveFigures {
     qint64 memoryGrowth = 0;
     double longestClockGapMs = 0;
     int clockTicks = 0;
+    int paneChanges = 0;  // chunks into the pane during the stream
     std::vector<double> latenciesMs;
     std::optional<double> idlePercent;
     qint64 bytesSent = 0;
@@ -373,6 +374,10 @@ ReceiveFigures TerminalRun::run()
         pings_.push_back(pingLine(i));
 
     QObject::connect(form_->Timer2, &QTimer::timeout, form_, [this] { clockTicked(); });
+    QObject::connect(form_->Text4, &terminal::ReceivePane::changed, form_, [this] {
+        if (phase_ == Phase::Streaming)
+            ++figures_.paneChanges;
+    });
     poller_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&poller_, &QTimer::timeout, [this] { poll(); });
     phaseStart_ = wallSeconds();
@@ -560,6 +565,15 @@ void TerminalRun::compareLog()
 // --- the report -------------------------------------------------------------------
 
 const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
+// A figure of a stream that did not complete says nothing about its goal.
+const char* verdict(bool complete, bool met) { return complete ? verdict(met) : "stream incomplete"; }
+
+std::string secondsOrDash(double s)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", s);
+    return s > 0 ? std::string(text) : std::string("-");
+}
 
 double median(std::vector<double> values)
 {
@@ -594,18 +608,19 @@ bool report(const Stream& stream, const CatFigures& cat, const std::vector<CatFi
                 cat.complete ? "" : ", INCOMPLETE");
     const double received = static_cast<double>(std::min<qint64>(r.logBytesAtEnd, stream.bytes.size()));
     const double rate = r.seconds > 0 ? received / kMB / r.seconds : 0;
-    std::printf("terminal: log and pane       %8.1f MB/s   (%.2f s; log complete at %.2f s, pane at %.2f s%s)\n",
-                rate, r.seconds, r.logSeconds, r.paneSeconds, r.streamComplete ? "" : ", INCOMPLETE");
+    std::printf("terminal: log and pane       %8.1f MB/s   (%.2f s; log complete at %s, pane at %s%s)\n", rate,
+                r.seconds, secondsOrDash(r.logSeconds).c_str(), secondsOrDash(r.paneSeconds).c_str(),
+                r.streamComplete ? "" : ", INCOMPLETE");
     const double ratio = catRate > 0 ? rate / catRate : 0;
     std::printf("ratio to cat                 %8.2f x      goal >= 0.30 x cat and >= 1.2 MB/s: %s\n", ratio,
-                verdict(r.streamComplete && cat.complete && ratio >= 0.3 && rate >= 1.2));
+                verdict(r.streamComplete && cat.complete, ratio >= 0.3 && rate >= 1.2));
     std::printf("CPU during the stream        %8.2f s      (receiving thread %.2f s; the rest is the writer)\n",
                 r.processCpu, r.receiverCpu);
     const double perByte = received > 0 ? static_cast<double>(r.memoryGrowth) / received : 0;
     std::printf("memory growth per byte       %8.2f B      (%.1f MB resident added)   goal <= 4: %s\n", perByte,
-                static_cast<double>(r.memoryGrowth) / kMB, verdict(r.streamComplete && perByte <= 4));
+                static_cast<double>(r.memoryGrowth) / kMB, verdict(r.streamComplete, perByte <= 4));
     std::printf("longest clock timer gap      %8.1f ms     (%d ticks of Timer2)   goal <= 200 ms: %s\n",
-                r.longestClockGapMs, r.clockTicks, verdict(r.streamComplete && r.longestClockGapMs <= 200));
+                r.longestClockGapMs, r.clockTicks, verdict(r.streamComplete, r.longestClockGapMs <= 200));
     const qint64 lost = r.bytesSent - r.logBytes;
     std::printf("bytes lost                   %8lld        (sent %lld, in the log %lld; log %s)   goal 0: %s\n",
                 static_cast<long long>(lost), static_cast<long long>(r.bytesSent),
@@ -613,8 +628,9 @@ bool report(const Stream& stream, const CatFigures& cat, const std::vector<CatFi
                 r.firstDifference < 0 ? "byte-identical to what was sent"
                                       : ("differs from offset " + std::to_string(r.firstDifference)).c_str(),
                 verdict(r.bytesSent > 0 && lost == 0 && r.firstDifference < 0));
-    std::printf("pane characters              %8lld        (expected %lld)\n",
-                static_cast<long long>(r.paneCharacters), static_cast<long long>(stream.paneCharacters));
+    std::printf("pane characters              %8lld        (expected %lld; %d chunks, %.0f bytes each on average)\n",
+                static_cast<long long>(r.paneCharacters), static_cast<long long>(stream.paneCharacters),
+                r.paneChanges, r.paneChanges > 0 ? received / r.paneChanges : 0.0);
     if (!r.latenciesMs.empty())
         std::printf("line to log latency, median  %8.3f ms     (p90 %.3f ms, max %.3f ms, %zu lines)\n",
                     median(r.latenciesMs), percentile(r.latenciesMs, 0.9),
