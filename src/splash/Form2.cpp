@@ -28,7 +28,9 @@ float leftEdge(const QWidget* window) { return static_cast<float>(platform::twip
 
 }  // namespace
 
-Form2::Form2() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool)
+// Placed by the program alone: a window manager would pull a window that is
+// shown again beyond the screen's edge back onto it.
+Form2::Form2() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::X11BypassWindowManagerHint)
 {
     setWindowTitle(terminal::kWindowCaption);
     platform::setBackgroundColor(this, 0x000000);
