@@ -328,6 +328,8 @@ e2e_start_into_small_window()
 
 # --- input -------------------------------------------------------------------
 
+e2e_pointer_at() { [[ $(xdotool getmouselocation --shell 2>/dev/null | grep -E '^[XY]=' | tr '\n' ' ') == "X=$1 Y=$2 " ]]; }
+
 # e2e_click ID LEFT TOP WIDTH HEIGHT: clicks into the middle of the control
 # placed at LEFT, TOP (twips, from the client area's top left) of that size.
 e2e_click()
@@ -336,7 +338,10 @@ e2e_click()
   e2e_geometry "$id" || e2e_fail "window $id has gone"
   local x=$((GEO_X + $(e2e_twips_to_px $((left + width / 2)))))
   local y=$((GEO_Y + $(e2e_twips_to_px $((top + height / 2)))))
-  xdotool mousemove --sync "$x" "$y"
+  # (mousemove --sync waits for a motion that never comes when the pointer
+  # stands there already.)
+  xdotool mousemove "$x" "$y"
+  e2e_wait_until 5 "the pointer to reach $x,$y" e2e_pointer_at "$x" "$y"
   sleep 0.1
   xdotool click 1
   sleep 0.2
