@@ -356,6 +356,12 @@ private slots:
             << QStringLiteral("好\r");
         QTest::newRow("invalid byte pair") << QByteArray::fromHex("8120") << QByteArray("Z")
                                            << QStringLiteral("\uFFFD ") << QStringLiteral("Z");
+        QTest::newRow("split character, then plain text") << QByteArray::fromHex("c4") << QByteArray::fromHex("e341")
+                                                          << QString() << QStringLiteral("你A");
+        QTest::newRow("lead byte that looks like a second byte")
+            << QByteArray::fromHex("c4e3ba") << QByteArray::fromHex("c3") << QStringLiteral("你") << QStringLiteral("好");
+        QTest::newRow("plain text after a whole character") << QByteArray::fromHex("bac3") << QByteArray("ok")
+                                                            << QStringLiteral("好") << QStringLiteral("ok");
     }
     void inputDecodesGbk()
     {

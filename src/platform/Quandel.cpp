@@ -31,6 +31,7 @@ Quandel::Quandel(const QString& designText, int colourChoice, QWidget* parent) :
 
 void Quandel::setValue(const QString& text)
 {
+    number_.reset();
     if (text == value_)
         return;
     value_ = text;
@@ -39,6 +40,13 @@ void Quandel::setValue(const QString& text)
     display(text);
 }
 
-void Quandel::setValue(qint32 number) { setValue(QString::number(number)); }
+void Quandel::setValue(qint32 number)
+{
+    // Set every millisecond by the bit counter's refresh: compare the number first.
+    if (number_ == number)
+        return;
+    setValue(QString::number(number));
+    number_ = number;
+}
 
 }  // namespace platform

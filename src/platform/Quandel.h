@@ -4,6 +4,7 @@
 
 #include <QLCDNumber>
 #include <QString>
+#include <optional>
 
 namespace platform {
 
@@ -20,6 +21,7 @@ public:
 
 private:
     QString value_;
+    std::optional<qint32> number_;  // the value when it was set as a number
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/UserSettings.h"
 
 #include <QSerialPort>
+#include <algorithm>
 #include <QtGlobal>
 #include <cstring>
 #include <utility>
@@ -14,6 +15,7 @@ namespace platform {
 namespace {
 
 const char kWireEncoding[] = "GBK";
+constexpr qsizetype kReadBatch = 64 * 1024;
 
 QString notOpenText() { return QStringLiteral("The port is not open."); }
 
@@ -56,6 +58,30 @@ QSerialPort::FlowControl qtFlowControl(qint32 handshaking)
     }
 }
 
+bool isAscii(const QByteArray& bytes)
+{
+    return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Code page 936: 0x81 to 0xFE lead a two-byte character whose second byte is
+// 0x40 to 0x7E or 0x80 to 0xFE; every other byte stands alone. Removes and
+// returns a lead byte at the end that still waits for its second byte.
+QByteArray takeTrailingLeadByte(QByteArray& bytes)
+{
+    const auto isLead = [](unsigned char b) { return b >= 0x81 && b <= 0xFE; };
+    const auto isTrail = [](unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE); };
+    bool waiting = false;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        waiting = (waiting && isTrail(b)) ? false : isLead(b);
+    }
+    if (!waiting)
+        return {};
+    QByteArray lead = bytes.right(1);
+    bytes.chop(1);
+    return lead;
+}
+
 bool sameLineBits(const LineSettings& a, const LineSettings& b)
 {
     return a.parity == b.parity && a.dataBits == b.dataBits && a.stopBits == b.stopBits;
@@ -66,7 +92,7 @@ bool sameLineBits(const LineSettings& a, const LineSettings& b)
 SerialControl::SerialControl(QObject* parent)
     : QObject(parent),
       port_(std::make_unique<QSerialPort>()),
-      decoder_(kWireEncoding),
+      decoder_(kWireEncoding, QStringConverter::Flag::Stateless),
       encoder_(kWireEncoding)
 {
     connect(port_.get(), &QSerialPort::readyRead, this, &SerialControl::onReadyRead);
@@ -93,7 +119,7 @@ void SerialControl::setCommPort(qint16 port)
     commPort_ = port;
 }
 
-QString SerialControl::Settings() const { return line_.text(); }
+QString SerialControl::Settings() const { return settingsText_; }
 
 void SerialControl::setSettings(const QString& settings)
 {
@@ -101,6 +127,7 @@ void SerialControl::setSettings(const QString& settings)
     if (PortOpen())
         applyToOpenPort(line);
     line_ = line;
+    settingsText_ = line_.text();
 }
 
 qint32 SerialControl::Handshaking() const { return handshaking_; }
@@ -194,7 +221,7 @@ void SerialControl::closePort()
     port_->clearError();
     vanished_ = false;
     pending_.clear();
-    decoder_.resetState();
+    heldLead_.clear();
 }
 
 // --- receiving -----------------------------------------------------------------
@@ -213,17 +240,29 @@ QString SerialControl::Input()
     if (!receivable())
         throw SerialError(notOpenText());
     lastInput_ = std::exchange(pending_, QByteArray());
-    // The decoder keeps an incomplete trailing character for the next read.
-    return decoder_.decode(lastInput_);
+    // A character split across two reads comes out whole with the second.
+    QByteArray whole = heldLead_.isEmpty() ? lastInput_ : heldLead_ + lastInput_;
+    heldLead_ = takeTrailingLeadByte(whole);
+    // Most traffic is ASCII, which needs no decoder.
+    if (isAscii(whole))
+        return QString::fromLatin1(whole);
+    return decoder_.decode(whole);
 }
 
 void SerialControl::onReadyRead()
 {
-    const QByteArray bytes = port_->readAll();
-    if (bytes.isEmpty())
-        return;
-    pending_ += bytes;
-    emit dataArrived();
+    if (draining_)
+        return;  // raised again from inside waitForReadyRead below
+    draining_ = true;
+    const qsizetype before = pending_.size();
+    pending_ += port_->readAll();
+    // A fast stream comes a few kilobytes per read: take what else is ready
+    // now, so that one receive pass handles a larger chunk.
+    while (pending_.size() - before < kReadBatch && port_->isOpen() && port_->waitForReadyRead(0))
+        pending_ += port_->readAll();
+    draining_ = false;
+    if (pending_.size() > before)
+        emit dataArrived();
 }
 
 void SerialControl::onError(int error)

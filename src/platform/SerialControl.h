@@ -84,12 +84,15 @@ private:
     std::unique_ptr<QSerialPort> port_;
     qint16 commPort_ = 1;
     LineSettings line_;      // 2400,e,7,1 until set
+    QString settingsText_ = line_.text();  // read every millisecond by the live label
     qint32 handshaking_ = 0;
     QByteArray pending_;     // received, not yet read by Input
     QByteArray lastInput_;   // the bytes of the last Input
-    QStringDecoder decoder_;
+    QStringDecoder decoder_;  // fed whole characters only
+    QByteArray heldLead_;     // the first byte of a character whose second has not come
     QStringEncoder encoder_;
     bool vanished_ = false;  // the device went away; the port is closed or about to be
+    bool draining_ = false;  // inside onReadyRead
 };
 
 }  // namespace platform

@@ -9,6 +9,21 @@ namespace {
 // How far back a split of an over-long line looks for a blank, so that the
 // piece boundary falls between words where it can.
 constexpr qsizetype kSplitLookBack = 64;
+
+// Appends text with every CR LF and lone CR as '\n', copying the runs
+// between carriage returns whole.
+void appendNormalized(QString& destination, QStringView text)
+{
+    qsizetype from = 0;
+    for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; cr = text.indexOf(u'\r', from)) {
+        destination.append(text.sliced(from, cr - from));
+        destination.append(u'\n');
+        from = cr + 1;
+        if (from < text.size() && text.at(from) == u'\n')
+            ++from;
+    }
+    destination.append(text.sliced(from));
+}
 }  // namespace
 
 PaneText::PaneText() : starts_{0} {}
@@ -19,16 +34,7 @@ QString PaneText::normalizeBreaks(const QString& text)
         return text;
     QString result;
     result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r') {
-            result.append(u'\n');
-            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
-                ++i;
-        } else {
-            result.append(c);
-        }
-    }
+    appendNormalized(result, text);
     return result;
 }
 
@@ -39,10 +45,7 @@ void PaneText::append(const QString& chunk)
     const bool dropFirst = streamEndsWithCR_ && chunk.front() == u'\n';
     streamEndsWithCR_ = chunk.back() == u'\r';
     const qsizetype oldLength = text_.size();
-    if (chunk.contains(u'\r'))
-        text_.append(normalizeBreaks(dropFirst ? chunk.mid(1) : chunk));
-    else
-        text_.append(QStringView(chunk).sliced(dropFirst ? 1 : 0));
+    appendNormalized(text_, QStringView(chunk).sliced(dropFirst ? 1 : 0));
     scanBlocks(starts_.back(), oldLength, text_.size(), starts_);
 }
 
