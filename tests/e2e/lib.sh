@@ -22,6 +22,7 @@ E2E_CONVERT=$(command -v /usr/bin/convert || command -v convert || true)
 E2E_PIDS=()
 E2E_PROGRAM_PID=
 E2E_TMP=
+E2E_X_UP=
 
 # --- messages and failure ----------------------------------------------------
 
@@ -78,7 +79,7 @@ e2e_cleanup()
   set +e
   trap - EXIT
   if ((status != 0)) && [[ -n $E2E_TMP ]]; then
-    [[ -n ${DISPLAY:-} ]] && e2e_screenshot failure >/dev/null 2>&1
+    [[ -n $E2E_X_UP ]] && e2e_screenshot failure >/dev/null 2>&1
     local log
     for log in "$E2E_TMP"/*.log; do
       [[ -s $log ]] || continue
@@ -147,6 +148,7 @@ e2e_start_x()
   e2e_alive "$xvfb" || e2e_fail "Xvfb ended at start"
   export DISPLAY=":$(tr -dc '0-9' <"$display_file")"
   e2e_wait_until 20 "the X server on $DISPLAY to answer" e2e_x_answers
+  E2E_X_UP=1
   e2e_log "X server on $DISPLAY"
 }
 
