@@ -5,7 +5,6 @@
 #include "platform/UserSettings.h"
 
 #include <QSerialPort>
-#include <algorithm>
 #include <QtGlobal>
 #include <cstring>
 #include <utility>
@@ -58,30 +57,6 @@ QSerialPort::FlowControl qtFlowControl(qint32 handshaking)
     }
 }
 
-bool isAscii(const QByteArray& bytes)
-{
-    return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// Code page 936: 0x81 to 0xFE lead a two-byte character whose second byte is
-// 0x40 to 0x7E or 0x80 to 0xFE; every other byte stands alone. Removes and
-// returns a lead byte at the end that still waits for its second byte.
-QByteArray takeTrailingLeadByte(QByteArray& bytes)
-{
-    const auto isLead = [](unsigned char b) { return b >= 0x81 && b <= 0xFE; };
-    const auto isTrail = [](unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE); };
-    bool waiting = false;
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        waiting = (waiting && isTrail(b)) ? false : isLead(b);
-    }
-    if (!waiting)
-        return {};
-    QByteArray lead = bytes.right(1);
-    bytes.chop(1);
-    return lead;
-}
-
 bool sameLineBits(const LineSettings& a, const LineSettings& b)
 {
     return a.parity == b.parity && a.dataBits == b.dataBits && a.stopBits == b.stopBits;
@@ -92,7 +67,6 @@ bool sameLineBits(const LineSettings& a, const LineSettings& b)
 SerialControl::SerialControl(QObject* parent)
     : QObject(parent),
       port_(std::make_unique<QSerialPort>()),
-      decoder_(kWireEncoding, QStringConverter::Flag::Stateless),
       encoder_(kWireEncoding)
 {
     connect(port_.get(), &QSerialPort::readyRead, this, &SerialControl::onReadyRead);
@@ -221,7 +195,7 @@ void SerialControl::closePort()
     port_->clearError();
     vanished_ = false;
     pending_.clear();
-    heldLead_.clear();
+    decoder_.reset();
 }
 
 // --- receiving -----------------------------------------------------------------
@@ -240,13 +214,7 @@ QString SerialControl::Input()
     if (!receivable())
         throw SerialError(notOpenText());
     lastInput_ = std::exchange(pending_, QByteArray());
-    // A character split across two reads comes out whole with the second.
-    QByteArray whole = heldLead_.isEmpty() ? lastInput_ : heldLead_ + lastInput_;
-    heldLead_ = takeTrailingLeadByte(whole);
-    // Most traffic is ASCII, which needs no decoder.
-    if (isAscii(whole))
-        return QString::fromLatin1(whole);
-    return decoder_.decode(whole);
+    return decoder_.decode(lastInput_);
 }
 
 void SerialControl::onReadyRead()

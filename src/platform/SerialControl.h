@@ -9,13 +9,13 @@
 // Port number n names a device through the settings store, section "Ports",
 // key "Com<n>"; without that key Com n is /dev/ttyS<n-1>.
 
+#include "platform/GbkDecoder.h"
 #include "platform/LineSettings.h"
 #include "platform/SerialError.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QStringDecoder>
 #include <QStringEncoder>
 #include <memory>
 
@@ -88,8 +88,7 @@ private:
     qint32 handshaking_ = 0;
     QByteArray pending_;     // received, not yet read by Input
     QByteArray lastInput_;   // the bytes of the last Input
-    QStringDecoder decoder_;  // fed whole characters only
-    QByteArray heldLead_;     // the first byte of a character whose second has not come
+    GbkDecoder decoder_;     // holds the first byte of a character whose second has not come
     QStringEncoder encoder_;
     bool vanished_ = false;  // the device went away; the port is closed or about to be
     bool draining_ = false;  // inside onReadyRead
