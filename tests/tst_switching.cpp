@@ -274,6 +274,13 @@ private slots:
         QCOMPARE(large->Text1->text(), services.programFolder() + "/2008315.txt");
         QVERIFY(splash->isHidden());
         QVERIFY(services.messages.shown.empty());
+
+        // Shown again as it was left: restored by the user, it stays restored.
+        large->showNormal();
+        large->Text2->setText("\\lite");
+        small.Text2->setText("\\large");
+        QVERIFY(large->isVisible());
+        QVERIFY(!large->isMaximized());
     }
 
     void largeViewButtonSwitchesOnEveryClick()

@@ -8,7 +8,7 @@
 namespace platform {
 
 // Click is a left press and release over the control. The second press of a
-// double-click is the double-click, not another Click, as in the original.
+// double-click is the double-click, not another Click.
 class ClickLabel : public QLabel {
     Q_OBJECT
 public:

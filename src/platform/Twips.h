@@ -14,8 +14,8 @@ int twipsToPixels(double twips);
 double pixelsToTwips(int pixels);
 
 // Sets a control's left, top, width and height in twips. A negative width or
-// height is refused (returns false and leaves the control as it was), as the
-// original controls do.
+// height is refused (returns false and leaves the control as it was): the
+// large window's layout relies on that below its limits.
 bool setTwipsGeometry(QWidget* widget, double left, double top, double width, double height);
 bool setTwipsLeft(QWidget* widget, double left);
 bool setTwipsTop(QWidget* widget, double top);

@@ -19,8 +19,8 @@ bool save(const QString& key, const QString& text)
     return platform::services().settings->save(kApplication, kPropertiesSection, key, text);
 }
 
-// A decimal number, blanks around it allowed; a fraction rounds half to even,
-// as the original conversion does.
+// A decimal number, blanks around it allowed; a fraction rounds half to even
+// (" 2.5 " reads as 2).
 std::optional<double> toWholeNumber(const QString& text)
 {
     bool ok = false;

@@ -10,8 +10,8 @@ QString timeText(const QTime& time) { return time.toString(QStringLiteral("H:mm:
 
 QString LogFileName(const QDate& date)
 {
-    // The original joins the folder and the name with a backslash; on Linux
-    // that would make a name in the folder above, so the separator is "/".
+    // Joined with "/": a backslash is no separator on Linux and would make a
+    // file named "folder\2027119.txt" in the folder above.
     const QString name = QString::number(date.year()) + QString::number(date.month()) +
                          QString::number(date.day()) + QStringLiteral(".txt");
     return QDir::cleanPath(platform::services().programFolder) + QLatin1Char('/') + name;

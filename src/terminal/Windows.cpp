@@ -39,8 +39,10 @@ void showForm3()
     if (!r.form3) {
         r.form3 = std::make_unique<Form3>();
         r.form3->Form_Load();
+        r.form3->showMaximized();  // it opens maximized
+        return;
     }
-    r.form3->showMaximized();
+    r.form3->show();  // later only made visible again, as it was left
 }
 
 Form3* form3IfLoaded() { return registry().form3.get(); }
