@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -82,50 +83,80 @@ const GbkTable& table()
     return built;
 }
 
-// The length of the run of ASCII bytes at the start, eight bytes at a time.
-qsizetype asciiRun(const unsigned char* from, const unsigned char* end)
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+// The high bit of each of the eight bytes of a word as loaded from memory.
+std::uint64_t highBits(const unsigned char* p)
 {
-    const unsigned char* p = from;
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    return word & kHighBits;
+}
+
+// How many bytes precede the first set high bit (which highBits found).
+int bytesBeforeHighBit(std::uint64_t high)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return std::countr_zero(high) / 8;
+    else
+        return std::countl_zero(high) / 8;
+}
+
+bool allAscii(QByteArrayView bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = p + bytes.size();
     for (; end - p >= 8; p += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p, sizeof word);
-        if (word & 0x8080808080808080ULL)
-            break;
+        if (highBits(p) != 0)
+            return false;
     }
-    while (p < end && *p < 0x80)
-        ++p;
-    return p - from;
+    return std::all_of(p, end, [](unsigned char b) { return b < 0x80; });
 }
 
 }  // namespace
 
 QString GbkDecoder::decode(QByteArrayView bytes)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const unsigned char* const end = p + bytes.size();
-    const qsizetype held = heldLead_ != 0 ? 1 : 0;
-    qsizetype ascii = asciiRun(p, end);
-    if (held == 0 && ascii == bytes.size())
+    if (heldLead_ == 0 && allAscii(bytes))
         return QString::fromLatin1(bytes);  // the common case, without the table
 
     const GbkTable& gbk = table();
+    const qsizetype held = heldLead_ != 0 ? 1 : 0;
     QString text;
     text.resize((bytes.size() + held) * gbk.unitsPerByte());
     char16_t* const first = reinterpret_cast<char16_t*>(text.data());
     char16_t* out = first;
+    // Mostly one unit: a loop, not a call to memmove.
     const auto put = [&out, &gbk](const GbkTable::Entry& entry) {
-        out = std::copy_n(gbk.pool() + entry.offset, entry.length, out);
+        const char16_t* from = gbk.pool() + entry.offset;
+        for (std::uint32_t i = 0; i < entry.length; ++i)
+            *out++ = from[i];
     };
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = p + bytes.size();
     if (heldLead_ != 0 && p < end) {
         put(gbk.pair(heldLead_, *p++));
         heldLead_ = 0;
-        ascii = asciiRun(p, end);
     }
     while (p < end) {
-        out = std::copy_n(p, ascii, out);
-        p += ascii;
-        if (p == end)
-            break;
+        if (end - p >= 8) {
+            // Eight bytes are widened at once and kept as far as they are
+            // ASCII; the room for them is there, as every byte yields at
+            // least one unit of the text's size.
+            std::array<unsigned char, 8> eight {};  // a local copy: stores to out cannot change it
+            std::memcpy(eight.data(), p, eight.size());
+            for (size_t i = 0; i < eight.size(); ++i)
+                out[i] = eight[i];
+            const std::uint64_t high = highBits(eight.data());
+            const int ascii = high == 0 ? 8 : bytesBeforeHighBit(high);
+            p += ascii;
+            out += ascii;
+            if (ascii == 8)
+                continue;
+        } else if (*p < 0x80) {
+            *out++ = *p++;
+            continue;
+        }
         const unsigned char b = *p;
         if (!isLead(b)) {
             put(gbk.single(b));
@@ -137,7 +168,6 @@ QString GbkDecoder::decode(QByteArrayView bytes)
             heldLead_ = b;
             break;
         }
-        ascii = asciiRun(p, end);
     }
     text.truncate(out - first);
     return text;
