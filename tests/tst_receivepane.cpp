@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRandomGenerator>
@@ -101,6 +102,9 @@ private slots:
     void clickAndDragSelect();
     void selectionSurvivesFocusLoss();
     void incrementalBlocksMatchFreshSplit();
+    void editedPanePaintsAsFresh_data();
+    void editedPanePaintsAsFresh();
+    void resizedPanePaintsAsFresh();
     void longLineWithoutBreaks();
     void longHistory();
 };
@@ -378,6 +382,75 @@ void TestReceivePane::incrementalBlocksMatchFreshSplit()
     }
     for (qsizetype b = 0; b < text.blockCount(); ++b)
         QVERIFY(text.blockEnd(b) - text.blockStart(b) <= PaneText::kMaxBlockLength);
+}
+
+void TestReceivePane::editedPanePaintsAsFresh_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("typed");  // over as many characters from `from`
+    QTest::addColumn<QString>("replacement");  // or the whole text set anew
+    const QString wide = QString(40, QChar(0x4E2D));
+    const QString narrow(40, u'n');
+    QTest::newRow("typed over, same length") << QStringLiteral("abc\ndef\nghi") << 5 << QStringLiteral("X") << QString();
+    QTest::newRow("typed over, wraps anew") << QStringLiteral("start ") + narrow + narrow + QStringLiteral("\nend") << 6
+                                            << wide << QString();
+    QTest::newRow("set anew, same length") << QStringLiteral("abc\ndef") << 0 << QString()
+                                           << QStringLiteral("xyz\nuvw");
+    QTest::newRow("set anew, wraps anew") << narrow + narrow << 0 << QString() << wide + narrow;
+}
+
+void TestReceivePane::editedPanePaintsAsFresh()
+{
+    // A pane shown before an edit that keeps every line's length shows what
+    // a pane given the edited text from the start shows.
+    QFETCH(QString, before);
+    QFETCH(int, from);
+    QFETCH(QString, typed);
+    QFETCH(QString, replacement);
+    ReceivePane edited;
+    dress(edited);
+    edited.setText(before);
+    edited.show();
+    edited.grab();
+    if (replacement.isNull()) {
+        edited.setCaretPosition(from);
+        for (int i = 0; i < typed.size(); ++i)
+            QTest::keyClick(&edited, Qt::Key_Right, Qt::ShiftModifier);
+        QInputMethodEvent commit;  // how an input method types Chinese
+        commit.setCommitString(typed);
+        QCoreApplication::sendEvent(&edited, &commit);
+    } else {
+        edited.setText(replacement);
+    }
+    QCOMPARE(edited.length(), before.size());
+    ReceivePane fresh;
+    dress(fresh);
+    fresh.setText(edited.text());
+    fresh.setCaretPosition(edited.caretPosition());
+    fresh.show();
+    edited.clearFocus();
+    fresh.clearFocus();
+    QCOMPARE(edited.grab().toImage(), fresh.grab().toImage());
+}
+
+void TestReceivePane::resizedPanePaintsAsFresh()
+{
+    const QString text = QStringLiteral("a line that wraps in a narrow pane, ").repeated(6) + QStringLiteral("\nend");
+    ReceivePane resized;
+    dress(resized);
+    resized.setText(text);
+    resized.show();
+    resized.grab();
+    resized.resize(200, 349);
+    ReceivePane fresh;
+    dress(fresh);
+    fresh.resize(200, 349);
+    fresh.setText(text);
+    fresh.show();
+    resized.clearFocus();
+    fresh.clearFocus();
+    QCOMPARE(resized.grab().toImage(), fresh.grab().toImage());
 }
 
 void TestReceivePane::longLineWithoutBreaks()

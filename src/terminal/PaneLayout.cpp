@@ -28,6 +28,7 @@ QString displayText(const QString& text)
 
 void PaneLayout::setFont(const QFont& font, const QPaintDevice* device)
 {
+    cache_ = {};
     font_ = font;
     device_ = device;
     const QFontMetrics metrics(font_, device_);
@@ -39,7 +40,23 @@ void PaneLayout::setWidth(int pixels)
 {
     // A margin on either side; a pane narrower than a few characters still
     // wraps into a bounded number of rows.
-    width_ = std::max(pixels - 2 * kMargin, 4 * rowHeight_);
+    const int width = std::max(pixels - 2 * kMargin, 4 * rowHeight_);
+    if (width != width_)
+        cache_ = {};
+    width_ = width;
+}
+
+PaneLayout::Laid PaneLayout::laidOut(qsizetype block) const
+{
+    const qsizetype start = text_.blockStart(block);
+    const qsizetype end = text_.blockEnd(block);
+    Cached& slot = cache_[static_cast<size_t>(block) % kCacheSlots];
+    if (slot.block != block || slot.start != start || slot.end != end || slot.revision != text_.revision()) {
+        auto layout = std::make_shared<QTextLayout>(QString(), font_, device_);
+        const int rows = layoutBlock(block, *layout);
+        slot = {block, start, end, text_.revision(), {std::move(layout), rows}};
+    }
+    return slot.laid;
 }
 
 int PaneLayout::layoutBlock(qsizetype block, QTextLayout& layout) const
@@ -61,8 +78,6 @@ int PaneLayout::layoutBlock(qsizetype block, QTextLayout& layout) const
     layout.endLayout();
     return std::max(rows, 1);
 }
-
-int PaneLayout::rowCount(qsizetype block) const { return BlockLayout(*this, block).rows; }
 
 RowPos PaneLayout::moved(RowPos from, qsizetype rows) const
 {

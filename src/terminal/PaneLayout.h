@@ -1,12 +1,16 @@
 #pragma once
 // Wrapping of the receive pane's blocks into rows of the pane's width. Only
 // the blocks asked for are laid out, so the cost of a paint or a scroll step
-// follows what is on screen, never the length of the history.
+// follows what is on screen, never the length of the history. Recently laid
+// out blocks are kept while their text stays the same: one frame asks for the
+// same blocks several times (scroll position, caret row, paint).
 
 #include "terminal/PaneText.h"
 
 #include <QFont>
 #include <QTextLayout>
+#include <array>
+#include <memory>
 
 class QPaintDevice;
 
@@ -32,9 +36,13 @@ public:
     const QPaintDevice* device() const { return device_; }
     const PaneText& text() const { return text_; }
 
-    // Lays the block out into rows; returns how many (at least one).
-    int layoutBlock(qsizetype block, QTextLayout& layout) const;
-    int rowCount(qsizetype block) const;
+    // A block laid out into rows (at least one).
+    struct Laid {
+        std::shared_ptr<const QTextLayout> layout;
+        int rows = 1;
+    };
+    Laid laidOut(qsizetype block) const;
+    int rowCount(qsizetype block) const { return laidOut(block).rows; }
 
     // The row `rows` rows after (or, negative, before) `from`, kept within the text.
     RowPos moved(RowPos from, qsizetype rows) const;
@@ -47,7 +55,22 @@ public:
     RowPos clamped(RowPos pos) const;
 
 private:
+    // Lays the block out into rows; returns how many (at least one).
+    int layoutBlock(qsizetype block, QTextLayout& layout) const;
+
+    // One slot per block number modulo the size, which is more rows than a
+    // screen shows.
+    struct Cached {
+        qsizetype block = -1;
+        qsizetype start = 0;
+        qsizetype end = 0;
+        quint64 revision = 0;
+        Laid laid;
+    };
+    static constexpr size_t kCacheSlots = 128;
+
     const PaneText& text_;
+    mutable std::array<Cached, kCacheSlots> cache_;
     QFont font_;
     const QPaintDevice* device_ = nullptr;
     int rowHeight_ = 1;
@@ -58,12 +81,11 @@ private:
 // One block laid out, for painting, hit tests and caret moves.
 struct BlockLayout {
     BlockLayout(const PaneLayout& pane, qsizetype block)
-        : layout(QString(), pane.font(), pane.device()),
-          start(pane.text().blockStart(block)),
-          rows(pane.layoutBlock(block, layout))
+        : laid(pane.laidOut(block)), layout(*laid.layout), start(pane.text().blockStart(block)), rows(laid.rows)
     {
     }
-    QTextLayout layout;
+    PaneLayout::Laid laid;  // keeps the layout while this lives
+    const QTextLayout& layout;
     qsizetype start;
     int rows;
 };

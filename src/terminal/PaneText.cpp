@@ -51,6 +51,7 @@ void PaneText::append(const QString& chunk)
 
 void PaneText::setText(const QString& text)
 {
+    ++revision_;
     text_ = normalizeBreaks(text);
     std::vector<qsizetype> fresh{0};
     scanBlocks(0, 0, text_.size(), fresh);
@@ -62,6 +63,7 @@ void PaneText::replace(qsizetype from, qsizetype to, const QString& text)
     from = std::clamp<qsizetype>(from, 0, text_.size());
     to = std::clamp<qsizetype>(to, from, text_.size());
     const QString insert = normalizeBreaks(text);
+    ++revision_;
     // The blocks of the whole lines that the edit touches are split anew; the
     // blocks after them only move by the change in length.
     qsizetype first = blockAt(from);

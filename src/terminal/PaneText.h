@@ -32,6 +32,10 @@ public:
     QString mid(qsizetype from, qsizetype to) const { return text_.mid(from, to - from); }
     QChar at(qsizetype position) const { return text_.at(position); }
 
+    // Changes whenever text already held may have changed (setText, replace);
+    // an append only adds text at the end.
+    quint64 revision() const { return revision_; }
+
     qsizetype blockCount() const { return static_cast<qsizetype>(starts_.size()); }
     qsizetype blockStart(qsizetype block) const { return starts_[static_cast<size_t>(block)]; }
     // End of the block's visible text: before its line break, if it has one.
@@ -52,6 +56,7 @@ private:
     QString text_;
     std::vector<qsizetype> starts_;  // starts_[0] == 0; ascending
     bool streamEndsWithCR_ = false;
+    quint64 revision_ = 0;
 };
 
 }  // namespace terminal
