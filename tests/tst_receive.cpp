@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 #include <ctime>
 #include <limits>
@@ -92,6 +93,36 @@ private slots:
         QCOMPARE(f.form.Label8->text(), QString("已断开"));
         QVERIFY(!f.form.MSComm1->PortOpen());
         QCOMPARE(f.form.receiving, quint8(0));
+    }
+
+    void connectInTheSameYieldAsTheDisconnectNestsANewLoop()
+    {
+        TerminalFixture f;
+        QStringList order;
+        Script script;
+        script.then([&] {
+                  // Both handled in one yield of the running loop.
+                  QTimer::singleShot(0, &f.form, [&] { f.form.Command4_Click(); });
+                  QTimer::singleShot(0, &f.form, [&] {
+                      order << "nested started";
+                      f.form.Command1_Click();
+                      order << "nested returned";
+                  });
+              })
+            .waitUntil([&] { return order.contains("nested started") && f.form.receiving == 1; })
+            .then([&] { f.pty.write("AB"); })
+            .waitUntil([&] { return f.form.Text4->text() == "AB"; })
+            .then([&] { f.form.Command4_Click(); });
+        const bool finished = testing::runWhileReceiving(
+            [&] {
+                f.form.Command1_Click();
+                order << "first returned";
+            },
+            script, [&] { f.form.Command4_Click(); });
+        QVERIFY(finished);
+        QCOMPARE(order, QStringList({"nested started", "nested returned", "first returned"}));
+        QCOMPARE(f.logBytes(), QByteArray("AB"));
+        QVERIFY(!f.form.MSComm1->PortOpen());
     }
 
     void reconnectContinuesThePaneAndTheCount()
