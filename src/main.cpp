@@ -10,6 +10,10 @@
 
 int main(int argc, char* argv[])
 {
+    // Qt's own event dispatcher wakes for the 1 ms timers at less cost than
+    // the GLib one; a user's own choice stands.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(terminal::kProgramTitle);
     platform::installFontSubstitutions();
