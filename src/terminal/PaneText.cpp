@@ -108,14 +108,27 @@ bool PaneText::isHardStart(qsizetype block) const
 
 void PaneText::scanBlocks(qsizetype current, qsizetype scanFrom, qsizetype scanTo, std::vector<qsizetype>& out) const
 {
-    const QChar* data = text_.constData();
-    for (qsizetype p = scanFrom; p < scanTo; ++p) {
-        if (data[p] == u'\n') {
-            out.push_back(p + 1);
-            current = p + 1;
-        } else if (p - current >= kMaxBlockLength) {
-            current = softSplitPoint(current, p);
+    // Line breaks are found by a fast search rather than character by
+    // character; the next one found is kept while long pieces are cut before it.
+    const QStringView text = QStringView(text_).first(scanTo);
+    qsizetype lineBreak = -1;
+    for (qsizetype p = scanFrom; p < scanTo;) {
+        if (lineBreak < p) {
+            lineBreak = text.indexOf(u'\n', p);
+            if (lineBreak < 0)
+                lineBreak = scanTo;
+        }
+        // Where the block from `current` reaches its longest length.
+        const qsizetype tooLong = std::max(p, current + kMaxBlockLength);
+        if (tooLong < lineBreak) {
+            current = softSplitPoint(current, tooLong);
             out.push_back(current);
+            p = tooLong + 1;
+        } else if (lineBreak < scanTo) {
+            current = p = lineBreak + 1;
+            out.push_back(current);
+        } else {
+            break;
         }
     }
 }
