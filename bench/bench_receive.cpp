@@ -11,6 +11,7 @@
 
 #include "support/TestServices.h"
 
+#include "platform/EventLoop.h"
 #include "platform/SerialControl.h"
 #include "terminal/Form1.h"
 #include "terminal/PaneText.h"
@@ -681,6 +682,7 @@ int main(int argc, char** argv)
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::chooseEventDispatcher();  // as the program does
     QApplication app(argc, argv);
 
     const std::optional<Stream> stream = makeStream(options->bytes);

@@ -1,6 +1,7 @@
 // The terminal starts with its small window: creating it and running its load
 // step, which hands the screen to the splash screen until its slide ends.
 
+#include "platform/EventLoop.h"
 #include "platform/Fonts.h"
 #include "terminal/Form1.h"
 #include "terminal/TerminalView.h"
@@ -10,10 +11,7 @@
 
 int main(int argc, char* argv[])
 {
-    // Qt's own event dispatcher wakes for the 1 ms timers at less cost than
-    // the GLib one; a user's own choice stands.
-    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
-        qputenv("QT_NO_GLIB", "1");
+    platform::chooseEventDispatcher();
     QApplication app(argc, argv);
     QApplication::setApplicationName(terminal::kProgramTitle);
     platform::installFontSubstitutions();

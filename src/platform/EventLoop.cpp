@@ -16,6 +16,12 @@ std::function<void()>& endHandler()
 }
 }  // namespace
 
+void chooseEventDispatcher()
+{
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
+}
+
 void yieldToEventLoop()
 {
     if (ended)

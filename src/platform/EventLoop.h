@@ -6,6 +6,10 @@
 
 namespace platform {
 
+// Call before the application object: Qt's own event dispatcher wakes for the
+// 1 ms timers at less cost than the GLib one. A user's own QT_NO_GLIB stands.
+void chooseEventDispatcher();
+
 // Handles every pending event; when none is pending it waits for the next one
 // (serial data, a timer tick, input) instead of spinning.
 void yieldToEventLoop();
