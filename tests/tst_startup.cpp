@@ -4,8 +4,7 @@
 #include "platform/EventLoop.h"
 #include "platform/SerialControl.h"
 #include "splash/Form2.h"
-#include "support/Pty.h"
-#include "support/TestServices.h"
+#include "support/TerminalFixture.h"
 #include "terminal/Form1.h"
 #include "terminal/LogFileName.h"
 #include "terminal/ReceivePane.h"
@@ -144,26 +143,19 @@ private slots:
 
     void closeCommandClosesThePortAndEnds()
     {
-        testing::TestServices services;
-        testing::Pty pty;
-        pty.mapTo(services, 1);
-        services.store("Properties", "Settings", "9600,n,8,1");
-        Form1& form = windows::form1();
-        form.Form_Load();
-        form.MSComm1->setPortOpen(true);
-        form.Command5_Click();
-        QVERIFY(!form.MSComm1->PortOpen());
-        QCOMPARE(services.endProgramCalls, 1);
+        testing::TerminalFixture f;
+        f.form.MSComm1->setPortOpen(true);
+        f.form.Command5_Click();
+        QVERIFY(!f.form.MSComm1->PortOpen());
+        QCOMPARE(f.services.endProgramCalls, 1);
     }
 
     void closingWhileReceivingEndsTheLoopAtOnce()
     {
-        testing::TestServices services;
-        testing::Pty pty;
-        pty.mapTo(services, 1);
-        services.store("Properties", "Settings", "9600,n,8,1");
-        Form1& form = windows::form1();
-        form.Form_Load();
+        testing::TerminalFixture f;
+        Form1& form = f.form;
+        testing::Pty& pty = f.pty;
+        testing::TestServices& services = f.services;
         bool loopReturned = false;
         QTimer::singleShot(0, &form, [&] {
             form.Command1_Click();
