@@ -9,12 +9,15 @@
 #include "platform/UserSettings.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QSettings>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <sys/stat.h>
 
 class PlatformTest : public QObject {
     Q_OBJECT
@@ -105,6 +108,155 @@ private slots:
         QCOMPARE(store.get("Quorrel", "Properties", "CommPort", "1"), QString("1"));
         QVERIFY(store.save("Quorrel", "Properties", "Settings", "19200,e,7,1"));
         QCOMPARE(store.get("Quorrel", "Properties", "Settings", "default"), QString("19200,e,7,1"));
+    }
+
+    // --- the settings file -----------------------------------------------
+
+    // Values as QSettings wrote them read back the same, and values this
+    // store writes read back the same in QSettings.
+    void storeAndQSettingsReadEachOther_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("commas") << "9600,n,8,1";
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks around") << "  9600  ";
+        QTest::newRow("non-ASCII") << "中文½";
+        QTest::newRow("beyond 16 bits") << "😀";
+        QTest::newRow("at sign first") << "@ByteArray(x)";
+        QTest::newRow("quote and backslash") << "a\"b\\c\\x41";
+        QTest::newRow("control characters") << "tab\tline\nreturn\r\x01end";
+        QTest::newRow("NUL before a digit") << QString("a") + QChar(0) + "1f";
+        QTest::newRow("comment and equals") << "a;b=c #d";
+    }
+    void storeAndQSettingsReadEachOther()
+    {
+        QFETCH(QString, text);
+        QTemporaryDir written;
+        {
+            QSettings ini(QDir(written.path()).filePath("Quorrel.ini"), QSettings::IniFormat);
+            ini.setValue("Properties/Settings", text);
+        }
+        QCOMPARE(platform::IniUserSettings(written.path()).get("Quorrel", "Properties", "Settings", "<absent>"), text);
+
+        QTemporaryDir ours;
+        platform::IniUserSettings store(ours.path());
+        QVERIFY(store.save("Quorrel", "Properties", "Settings", text));
+        QSettings ini(store.filePath("Quorrel"), QSettings::IniFormat);
+        QCOMPARE(ini.value("Properties/Settings").toString(), text);
+        QCOMPARE(ini.status(), QSettings::NoError);
+    }
+
+    // Lines written by hand or by older versions; QSettings, which wrote and
+    // read the file before, reads each the same way.
+    void storeReadsHandWrittenLines_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("settings");
+        const QString absent = "<absent>";
+        QTest::newRow("unquoted list") << QByteArray("[Properties]\nSettings=9600,n,8,1\n") << "9600,n,8,1";
+        QTest::newRow("list with blanks") << QByteArray("[Properties]\nSettings = 9600 , n,\t8, 1 \n") << "9600,n,8,1";
+        QTest::newRow("quoted") << QByteArray("[Properties]\nSettings=\"9600,n,8,1\"\n") << "9600,n,8,1";
+        QTest::newRow("quote inside") << QByteArray("[Properties]\nSettings=\"say \\\"hi\\\", ok\" \n")
+                                      << "say \"hi\", ok";
+        QTest::newRow("comment after") << QByteArray("[Properties]\nSettings=9600,n,8,1 ; by hand\n") << "9600,n,8,1";
+        QTest::newRow("comment lines") << QByteArray("; top\n[Properties]\n;Settings=x\n  ; Settings=y\nSettings=z\n")
+                                       << "z";
+        QTest::newRow("escapes of older files") << QByteArray("[Properties]\nSettings=\\x4e2d\\x6587 \\xd83d\\xde00\n")
+                                                << "中文 😀";
+        QTest::newRow("continued line") << QByteArray("[Properties]\nSettings=9600,n,\\\n8,1\n") << "9600,n,8,1";
+        QTest::newRow("CR LF") << QByteArray("[Properties]\r\nSettings=9600,n,8,1\r\nCommPort=2\r\n") << "9600,n,8,1";
+        QTest::newRow("continued, CR LF") << QByteArray("[Properties]\r\nSettings=9600,n,\\\r\n8,1\r\n")
+                                          << "9600,n,8,1";
+        QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf[Properties]\nSettings=x\n") << "x";
+        QTest::newRow("last entry counts") << QByteArray("[Properties]\nSettings=a\n[Ports]\nCom1=b\n"
+                                                         "[Properties]\nSettings=c\nSettings=d\n")
+                                           << "d";
+        QTest::newRow("key case") << QByteArray("[Properties]\nsettings=x\n") << absent;
+        QTest::newRow("section case") << QByteArray("[properties]\nSettings=x\n") << absent;
+        QTest::newRow("before any section") << QByteArray("Settings=x\n") << absent;
+        QTest::newRow("hash is no comment") << QByteArray("[Properties]\n#Settings=x\n") << absent;
+        QTest::newRow("as a path in General") << QByteArray("[General]\nProperties\\Settings=x\n") << absent;
+        QTest::newRow("section with comment") << QByteArray("[Properties] ; mine\nSettings=x\n") << "x";
+    }
+    void storeReadsHandWrittenLines()
+    {
+        QFETCH(QByteArray, file);
+        QTemporaryDir folder;
+        platform::IniUserSettings store(folder.path());
+        QFile ini(store.filePath("Quorrel"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(file);
+        ini.close();
+
+        const QVariant theirs = QSettings(ini.fileName(), QSettings::IniFormat).value("Properties/Settings");
+        const QString theirText = !theirs.isValid()                               ? QString("<absent>")
+                                  : theirs.typeId() == QMetaType::QStringList ? theirs.toStringList().join(',')
+                                                                                : theirs.toString();
+        QTEST(theirText, "settings");
+        QTEST(store.get("Quorrel", "Properties", "Settings", "<absent>"), "settings");
+    }
+
+    // Storing changes the keys it stores and nothing else, byte for byte.
+    void saveChangesOnlyItsKeys_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray kept = "; the terminal's settings\n"
+                                "# kept by hand\n"
+                                "[Ports]\n"
+                                "Com1=/dev/caf\xe9\n"
+                                "Com2 = /dev/ttyUSB0   ; the adapter\n"
+                                "a line without equals\n"
+                                "\n";
+        const QByteArray links = "\n[Links]\nHomePage=https://example.com/\n";
+        QTest::newRow("keys in place, one added")
+            << kept + "[Properties]\nSettings = 9600,n,8,1 ; picked\nEcho=1\nCommPort=1\n" + links
+            << kept + "[Properties]\nSettings = \"19200,n,8,1\" ; picked\nEcho=1\nCommPort=2\nHandshaking=1\n" + links;
+        QByteArray crlfBefore = kept + "[Properties]\nCommPort=1\n" + links;
+        QByteArray crlfAfter = kept + "[Properties]\nCommPort=2\nSettings=\"19200,n,8,1\"\nHandshaking=1\n" + links;
+        QTest::newRow("CR LF") << crlfBefore.replace("\n", "\r\n") << crlfAfter.replace("\n", "\r\n");
+        QTest::newRow("section added, no last line break")
+            << QByteArray("[Ports]\nCom1=/dev/caf\xe9")
+            << QByteArray("[Ports]\nCom1=/dev/caf\xe9\n\n[Properties]\nSettings=\"19200,n,8,1\"\nCommPort=2\nHandshaking=1\n");
+        QTest::newRow("no file yet")
+            << QByteArray() << QByteArray("[Properties]\nSettings=\"19200,n,8,1\"\nCommPort=2\nHandshaking=1\n");
+        QTest::newRow("continued and twice")
+            << QByteArray("[Properties]\nSettings=9600,n,\\\n8,1\nCommPort=1\n[Ports]\nCom1=x\n"
+                          "[Properties]\nCommPort=3\nHandshaking=0")
+            << QByteArray("[Properties]\nSettings=\"19200,n,8,1\"\nCommPort=1\n[Ports]\nCom1=x\n"
+                          "[Properties]\nCommPort=2\nHandshaking=1");
+    }
+    void saveChangesOnlyItsKeys()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QTemporaryDir folder;
+        platform::IniUserSettings store(folder.path());
+        QFile ini(store.filePath("Quorrel"));
+        if (!before.isEmpty()) {
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write(before);
+            ini.close();
+            QVERIFY(ini.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        }
+        const mode_t umask = ::umask(077);  // a file that existed keeps its mode all the same
+        const bool saved = bool(store.saveValues(
+            "Quorrel", "Properties", {{"Settings", "19200,n,8,1"}, {"CommPort", "2"}, {"Handshaking", "1"}}));
+        ::umask(umask);
+        QVERIFY(saved);
+
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QCOMPARE(ini.readAll(), after);
+        ini.close();
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"Quorrel.ini"});
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(ini.fileName()).constData(), &info), 0);
+        if (!before.isEmpty())
+            QCOMPARE(info.st_mode & 07777, 0640u);
+        QSettings theirs(ini.fileName(), QSettings::IniFormat);
+        QCOMPARE(theirs.value("Properties/Settings").toString(), QString("19200,n,8,1"));
+        QCOMPARE(theirs.value("Properties/CommPort").toString(), QString("2"));
+        QCOMPARE(theirs.value("Properties/Handshaking").toString(), QString("1"));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "settings/SettingsText.h"
 #include "settings/frmProperties.h"
 #include "support/Pty.h"
+#include "support/SettingsFaults.h"
 #include "support/TestServices.h"
 #include "terminal/Form1.h"
 #include "terminal/Windows.h"
@@ -544,6 +545,45 @@ private slots:
         QVERIFY(port().PortOpen());
         QCOMPARE(stored(QStringLiteral("CommPort")), QStringLiteral("2"));
         QCOMPARE(stored(QStringLiteral("Settings")), QStringLiteral("9600,n,8,1"));
+    }
+
+    void okWhenTheStoreFails_data()
+    {
+        QTest::addColumn<testing::SettingsFault>("fault");
+        QTest::newRow("folder cannot be made") << testing::SettingsFault::FolderInTheWay;
+        QTest::newRow("file is a folder") << testing::SettingsFault::FileIsAFolder;
+        QTest::newRow("file is a FIFO") << testing::SettingsFault::FileIsAFifo;
+        QTest::newRow("read-only filesystem") << testing::SettingsFault::ReadOnlyFilesystem;
+        QTest::newRow("full filesystem") << testing::SettingsFault::FullFilesystem;
+    }
+
+    void okWhenTheStoreFails()
+    {
+        QFETCH(testing::SettingsFault, fault);
+        testing::SettingsFaultFixture broken(*services_, fault, "[Properties]\nSettings=2400,e,7,1\n");
+        if (!broken.skipReason().isEmpty())
+            QSKIP(qPrintable(broken.skipReason()));
+        const QByteArray before = broken.snapshot();
+        markLabels();
+
+        frmProperties& dialog = showDialog();
+        dialog.cboSpeed->setCurrentText(QStringLiteral("19200"));
+        dialog.optFlow[1]->click();
+        dialog.cmdOK_Click();
+
+        QCOMPARE(services_->messages.shown.size(), size_t(1));
+        const testing::RecordedMessage& warning = services_->messages.shown.front();
+        QCOMPARE(warning.text, QStringLiteral("Cannot store the settings in %1: %2")
+                                   .arg(services_->settingsFilePath(), broken.reason()));
+        QCOMPARE(warning.title, QStringLiteral("Quorrel"));
+        QCOMPARE(warning.icon, platform::MessageIcon::Exclamation);
+        QCOMPARE(windows::propertiesIfOpen(), &dialog);
+        QVERIFY(dialog.isVisible());
+        verifyLabelsMarked();
+        QCOMPARE(broken.snapshot(), before);
+        // The port object has taken the choice before the store was tried.
+        QCOMPARE(port().Settings(), QStringLiteral("19200,e,7,1"));
+        QCOMPARE(port().Handshaking(), 1);
     }
 
     void okWithNoParityPicked()

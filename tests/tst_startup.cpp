@@ -4,8 +4,10 @@
 #include "platform/EventLoop.h"
 #include "platform/SerialControl.h"
 #include "splash/Form2.h"
+#include "support/SettingsFaults.h"
 #include "support/TerminalFixture.h"
 #include "terminal/Form1.h"
+#include "terminal/Form3.h"
 #include "terminal/LogFileName.h"
 #include "terminal/ReceivePane.h"
 #include "terminal/Windows.h"
@@ -139,6 +141,39 @@ private slots:
         QCOMPARE(form.Label4->text(), QString("1"));
         QCOMPARE(form.Label6->text(), QString("0"));
         QVERIFY(windows::form2IfLoaded() && windows::form2IfLoaded()->isVisible());
+    }
+
+    void unreadableSettingsFileIsToldOnceAndTheDefaultsUsed_data()
+    {
+        QTest::addColumn<testing::SettingsFault>("fault");
+        QTest::newRow("a folder") << testing::SettingsFault::FileIsAFolder;
+        QTest::newRow("a FIFO") << testing::SettingsFault::FileIsAFifo;
+    }
+    void unreadableSettingsFileIsToldOnceAndTheDefaultsUsed()
+    {
+        QFETCH(testing::SettingsFault, fault);
+        testing::TestServices services;
+        testing::SettingsFaultFixture broken(services, fault, {});
+        Form1& form = windows::form1();
+        form.Form_Load();  // a FIFO read as a file would hold the start here
+
+        QCOMPARE(int(services.messages.shown.size()), 1);
+        QCOMPARE(services.messages.shown[0].text,
+                 QString("Cannot read the settings file %1: %2\nThe program goes on with the default settings.")
+                     .arg(services.settingsFilePath(), broken.reason()));
+        QCOMPARE(services.messages.shown[0].icon, platform::MessageIcon::Exclamation);
+        QCOMPARE(services.messages.shown[0].title, QString("Quorrel"));
+        QCOMPARE(form.Label2->text(), QString("2400,e,7,1"));
+        QCOMPARE(form.Label4->text(), QString("1"));
+        QCOMPARE(form.Label6->text(), QString("0"));
+        QVERIFY(windows::form2IfLoaded() && windows::form2IfLoaded()->isVisible());
+
+        // Later reads go on quietly with the defaults.
+        QCOMPARE(platform::SerialControl::devicePath(1), QString("/dev/ttyS0"));
+        windows::showForm3();
+        QVERIFY(windows::form3IfLoaded());
+        QCOMPARE(windows::form3IfLoaded()->Label2->text(), QString("2400,e,7,1"));
+        QCOMPARE(int(services.messages.shown.size()), 1);
     }
 
     void closeCommandClosesThePortAndEnds()

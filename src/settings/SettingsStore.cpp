@@ -14,11 +14,6 @@ QString read(const QString& key, const QString& defaultText)
     return platform::services().settings->get(kApplication, kPropertiesSection, key, defaultText);
 }
 
-bool save(const QString& key, const QString& text)
-{
-    return platform::services().settings->save(kApplication, kPropertiesSection, key, text);
-}
-
 // A decimal number, blanks around it allowed; a fraction rounds half to even
 // (" 2.5 " reads as 2).
 std::optional<double> toWholeNumber(const QString& text)
@@ -51,12 +46,18 @@ std::optional<qint32> SettingsStore::toInt32(const QString& text)
     return static_cast<qint32>(*value);
 }
 
-bool SettingsStore::saveSettings(const QString& settings) { return save(QStringLiteral("Settings"), settings); }
-bool SettingsStore::saveCommPort(qint16 port) { return save(QStringLiteral("CommPort"), QString::number(port)); }
-bool SettingsStore::saveHandshaking(qint32 handshaking)
+QString SettingsStore::saveProperties(const QString& settings, qint16 port, qint32 handshaking)
 {
-    return save(QStringLiteral("Handshaking"), QString::number(handshaking));
+    return platform::services()
+        .settings
+        ->saveValues(kApplication, kPropertiesSection,
+                     {{QStringLiteral("Settings"), settings},
+                      {QStringLiteral("CommPort"), QString::number(port)},
+                      {QStringLiteral("Handshaking"), QString::number(handshaking)}})
+        .failure;
 }
+
+QString SettingsStore::takeReadFailure() { return platform::services().settings->takeReadFailure(kApplication); }
 
 QString SettingsStore::homePage()
 {

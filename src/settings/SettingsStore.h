@@ -20,10 +20,13 @@ public:
     static std::optional<qint16> toInt16(const QString& text);
     static std::optional<qint32> toInt32(const QString& text);
 
-    // Each true once the value is on disk.
-    static bool saveSettings(const QString& settings);
-    static bool saveCommPort(qint16 port);
-    static bool saveHandshaking(qint32 handshaking);
+    // Stores the three together, in one write of the file, as text; empty
+    // once they are on disk, otherwise why not (the file's path and reason).
+    static QString saveProperties(const QString& settings, qint16 port, qint32 handshaking);
+
+    // Why the settings file cannot be read, the first time it is asked;
+    // empty afterwards and while it reads (every key then reads as absent).
+    static QString takeReadFailure();
 
     // Section "Links", key "HomePage": the page the banners open.
     static QString homePage();

@@ -53,15 +53,15 @@ public:
             set(QString::fromLocal8Bit(error.what()));
         }
     }
-    bool isSet() const { return set_; }
-    const QString& text() const { return text_; }
-
-private:
     void set(const QString& text)
     {
         set_ = true;
         text_ = text;
     }
+    bool isSet() const { return set_; }
+    const QString& text() const { return text_; }
+
+private:
     bool set_ = false;
     QString text_;
 };
@@ -334,12 +334,22 @@ void frmProperties::cmdOK_Click()
         return;
     }
 
-    // From here on a failing step is passed over without a report. What is
-    // stored and shown is what the port object gives back.
-    error.attempt([&] { settings::SettingsStore::saveSettings(port.Settings()); });
-    error.attempt([&] { settings::SettingsStore::saveCommPort(port.CommPort()); });
-    error.attempt([&] { settings::SettingsStore::saveHandshaking(port.Handshaking()); });
+    // What is stored and shown is what the port object gives back. Settings
+    // that did not reach the disk would come back changed at the next start:
+    // that is an error of OK as a refused setting is, and the dialog stays
+    // open (the port object keeps the values it has taken).
+    error.attempt([&] {
+        const QString failure =
+            settings::SettingsStore::saveProperties(port.Settings(), port.CommPort(), port.Handshaking());
+        if (!failure.isEmpty())
+            error.set(failure);
+    });
+    if (error.isSet()) {
+        warn();
+        return;
+    }
 
+    // From here on a failing step is passed over without a report.
     error.attempt([&] { setCaption(target_.settingsLabel, port.Settings()); });
     error.attempt([&] { setCaption(target_.portLabel, QString::number(port.CommPort())); });
     error.attempt([&] { setCaption(target_.flowLabel, QString::number(port.Handshaking())); });

@@ -69,6 +69,10 @@ void TerminalView::loadStep()
 void TerminalView::applyStoredSettings()
 {
     using settings::SettingsStore;
+    // Told once, at the start; every key then reads as its default.
+    const QString readFailure = SettingsStore::takeReadFailure();
+    if (!readFailure.isEmpty())
+        warn(readFailure + QStringLiteral("\nThe program goes on with the default settings."));
     // A stored value that cannot be used is reported as the dialog reports a
     // refused setting; the port object keeps its previous value.
     const auto apply = [this](const auto& setMember) {
