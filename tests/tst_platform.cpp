@@ -6,7 +6,11 @@
 #include "platform/TextBox.h"
 #include "platform/Timers.h"
 #include "platform/Twips.h"
+#include "platform/SerialControl.h"
+#include "platform/ShortText.h"
 #include "platform/UserSettings.h"
+#include "support/Pty.h"
+#include "support/TestServices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +22,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <sys/stat.h>
+#include <unistd.h>
 
 class PlatformTest : public QObject {
     Q_OBJECT
@@ -257,6 +262,49 @@ private slots:
         QCOMPARE(theirs.value("Properties/Settings").toString(), QString("19200,n,8,1"));
         QCOMPARE(theirs.value("Properties/CommPort").toString(), QString("2"));
         QCOMPARE(theirs.value("Properties/Handshaking").toString(), QString("1"));
+    }
+
+    // A [Ports] path is bytes; one that is not UTF-8 still names its device.
+    void aPortPathThatIsNotUtf8ReachesItsDevice()
+    {
+        testing::TestServices services;
+        testing::Pty device;
+        QVERIFY(device.isValid());
+        const QByteArray path = QFile::encodeName(services.configFolder()) + "/caf\xe9";
+        QVERIFY(::symlink(QFile::encodeName(device.slavePath()).constData(), path.constData()) == 0);
+        QFile ini(services.settingsFilePath());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Ports]\nCom1=" + path + "\n");
+        ini.close();
+        QCOMPARE(services.settings().getBytes("Quorrel", "Ports", "Com1"), std::optional<QByteArray>(path));
+
+        platform::SerialControl port;
+        port.setSettings("9600,n,8,1");
+        port.setPortOpen(true);
+        QVERIFY(device.write("in"));
+        QSignalSpy arrived(&port, &platform::SerialControl::dataArrived);
+        QTRY_VERIFY_WITH_TIMEOUT(port.InBufferCount() >= 2, 3000);
+        QCOMPARE(port.Input(), QString("in"));
+        port.setOutput("out");
+        QCOMPARE(device.read(3, 3000), QByteArray("out"));
+    }
+
+    void longTextsAreShortened_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString sixty(60, QLatin1Char('x'));
+        QTest::newRow("short") << "9600,n,8,1" << "9600,n,8,1";
+        QTest::newRow("60 characters") << sixty << sixty;
+        QTest::newRow("61 characters") << sixty + "y" << sixty + "… (61 characters in all)";
+        QTest::newRow("1 MB") << QString(1 << 20, QLatin1Char('x')) << sixty + "… (1048576 characters in all)";
+        const QString smiles = QString("😀").repeated(61);
+        QTest::newRow("pairs stay whole") << smiles << smiles.left(120) + "… (61 characters in all)";
+    }
+    void longTextsAreShortened()
+    {
+        QFETCH(QString, text);
+        QTEST(platform::shortened(text), "shown");
     }
 };
 

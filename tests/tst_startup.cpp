@@ -143,6 +143,34 @@ private slots:
         QVERIFY(windows::form2IfLoaded() && windows::form2IfLoaded()->isVisible());
     }
 
+    void longStoredValueIsShortenedInItsBox_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        const QString megabyte(1 << 20, QLatin1Char('7'));
+        QTest::newRow("port number") << "CommPort" << megabyte;
+        QTest::newRow("flow control") << "Handshaking" << megabyte;
+        QTest::newRow("settings, one field") << "Settings" << megabyte;
+        QTest::newRow("settings, long speed") << "Settings" << megabyte.left((1 << 20) - 6) + ",n,8,1";
+    }
+    void longStoredValueIsShortenedInItsBox()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        testing::TestServices services;
+        services.store("Properties", key, text);
+        windows::form1().Form_Load();
+
+        QCOMPARE(int(services.messages.shown.size()), 1);
+        const QString shown = services.messages.shown[0].text;
+        QVERIFY2(shown.size() < 200, qPrintable(shown.left(200)));
+        QVERIFY2(shown.contains(QString(60, QLatin1Char('7')) + "… ("), qPrintable(shown));
+        QVERIFY2(shown.contains(QString::number(key == "Settings" && text.endsWith(",n,8,1") ? text.size() - 6
+                                                                                              : text.size()) +
+                                " characters in all)"),
+                 qPrintable(shown));
+    }
+
     void unreadableSettingsFileIsToldOnceAndTheDefaultsUsed_data()
     {
         QTest::addColumn<testing::SettingsFault>("fault");

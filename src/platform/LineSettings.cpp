@@ -1,6 +1,7 @@
 #include "platform/LineSettings.h"
 
 #include "platform/SerialError.h"
+#include "platform/ShortText.h"
 
 #include <QStringList>
 
@@ -24,7 +25,8 @@ qint32 parseSpeed(const QString& field)
     bool ok = false;
     const qint32 speed = allDigits(field) ? field.toInt(&ok) : 0;
     if (!ok || speed <= 0)
-        throw SerialError(QStringLiteral("The speed \"%1\" in the settings is not a whole number above 0.").arg(field));
+        throw SerialError(QStringLiteral("The speed \"%1\" in the settings is not a whole number above 0.")
+                              .arg(shortened(field)));
     return speed;
 }
 
@@ -34,7 +36,7 @@ char parseParity(const QString& field)
     if (letter.size() == 1 && QStringLiteral("eonms").contains(letter))
         return letter.at(0).toLatin1();
     throw SerialError(
-        QStringLiteral("The parity \"%1\" in the settings is not one of e, o, n, m, s.").arg(field));
+        QStringLiteral("The parity \"%1\" in the settings is not one of e, o, n, m, s.").arg(shortened(field)));
 }
 
 int parseDataBits(const QString& field)
@@ -43,7 +45,8 @@ int parseDataBits(const QString& field)
         throw SerialError(QStringLiteral("4 data bits are not possible on Linux; use 5 to 8."));
     if (field.size() == 1 && field.at(0) >= QLatin1Char('5') && field.at(0) <= QLatin1Char('8'))
         return field.at(0).digitValue();
-    throw SerialError(QStringLiteral("The data bits \"%1\" in the settings are not one of 5, 6, 7, 8.").arg(field));
+    throw SerialError(
+        QStringLiteral("The data bits \"%1\" in the settings are not one of 5, 6, 7, 8.").arg(shortened(field)));
 }
 
 StopBits parseStopBits(const QString& field, int dataBits)
@@ -59,7 +62,8 @@ StopBits parseStopBits(const QString& field, int dataBits)
             throw SerialError(QStringLiteral("1.5 stop bits are possible on Linux only with 5 data bits."));
         return StopBits::OneAndHalf;
     }
-    throw SerialError(QStringLiteral("The stop bits \"%1\" in the settings are not one of 1, 1.5, 2.").arg(field));
+    throw SerialError(
+        QStringLiteral("The stop bits \"%1\" in the settings are not one of 1, 1.5, 2.").arg(shortened(field)));
 }
 
 QString stopBitsText(StopBits stopBits)
@@ -92,7 +96,7 @@ LineSettings parseLineSettings(const QString& text)
     if (fields.size() != 4) {
         throw SerialError(QStringLiteral("The settings \"%1\" are not four fields: speed, parity, data bits, "
                                          "stop bits (for example \"9600,n,8,1\").")
-                              .arg(text));
+                              .arg(shortened(text)));
     }
     LineSettings line;
     line.speed = parseSpeed(fields.at(0));

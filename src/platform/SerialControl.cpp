@@ -1,9 +1,10 @@
 #include "platform/SerialControl.h"
 
+#include "platform/DevicePath.h"
 #include "platform/LineTermios.h"
-#include "platform/Services.h"
-#include "platform/UserSettings.h"
+#include "platform/ShortText.h"
 
+#include <QFile>
 #include <QSerialPort>
 #include <QtGlobal>
 #include <cstring>
@@ -165,7 +166,8 @@ void SerialControl::openPort()
     if (port_->isOpen())
         closeVanished();  // the device went away and the deferred close has not run yet
     // While closed, these only record what open() applies.
-    port_->setPortName(devicePath(commPort_));
+    const SerialPortName name(devicePathBytes(commPort_));
+    port_->setPortName(name.text());
     port_->setBaudRate(line_.speed);
     port_->setParity(qtParity(line_.parity));
     port_->setDataBits(static_cast<QSerialPort::DataBits>(line_.dataBits));
@@ -278,19 +280,11 @@ void SerialControl::setOutput(const QString& text)
 
 // --- devices -------------------------------------------------------------------
 
-QString SerialControl::devicePath(qint16 port)
-{
-    const QString fallback = QStringLiteral("/dev/ttyS%1").arg(port - 1);
-    const UserSettings* settings = services().settings;
-    if (settings == nullptr)
-        return fallback;
-    return settings->get(QStringLiteral("Quorrel"), QStringLiteral("Ports"), QStringLiteral("Com%1").arg(port),
-                         fallback);
-}
+QString SerialControl::devicePath(qint16 port) { return QFile::decodeName(devicePathBytes(port)); }
 
 QString SerialControl::portDescription() const
 {
-    return QStringLiteral("Com%1 (%2)").arg(commPort_).arg(devicePath(commPort_));
+    return QStringLiteral("Com%1 (%2)").arg(commPort_).arg(shortened(devicePath(commPort_)));
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/Shapes.h"
 #include "platform/Shell.h"
+#include "platform/ShortText.h"
 #include "platform/TextBox.h"
 #include "platform/Timers.h"
 #include "settings/SettingsStore.h"
@@ -89,8 +90,8 @@ void TerminalView::applyStoredSettings()
     apply([&] {
         const auto port = SettingsStore::toInt16(portText);
         if (!port)
-            throw platform::SerialError(
-                QStringLiteral("The stored port number \"%1\" is not a number from 1 to 16.").arg(portText));
+            throw platform::SerialError(QStringLiteral("The stored port number \"%1\" is not a number from 1 to 16.")
+                                            .arg(platform::shortened(portText)));
         MSComm1->setCommPort(*port);
     });
     Label4->setText(QString::number(MSComm1->CommPort()));
@@ -99,8 +100,8 @@ void TerminalView::applyStoredSettings()
     apply([&] {
         const auto flow = SettingsStore::toInt32(flowText);
         if (!flow)
-            throw platform::SerialError(
-                QStringLiteral("The stored flow control \"%1\" is not a number from 0 to 3.").arg(flowText));
+            throw platform::SerialError(QStringLiteral("The stored flow control \"%1\" is not a number from 0 to 3.")
+                                            .arg(platform::shortened(flowText)));
         MSComm1->setHandshaking(*flow);
     });
     Label6->setText(QString::number(MSComm1->Handshaking()));
