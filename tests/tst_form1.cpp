@@ -10,6 +10,7 @@
 #include "platform/Quandel.h"
 #include "platform/SerialControl.h"
 #include "platform/Shapes.h"
+#include "platform/ShortText.h"
 #include "platform/TextBox.h"
 #include "platform/Timers.h"
 #include "platform/Twips.h"
@@ -492,6 +493,46 @@ private slots:
         QCOMPARE(services.shell.runs[0].program, QString("explorer.exe"));
         QCOMPARE(services.shell.runs[0].argument, address);
         QTRY_VERIFY(form.windowState() & Qt::WindowMinimized);
+    }
+
+    void bannerOpensOnlyAWebPage_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("http") << "http://example.com/" << true;
+        QTest::newRow("https with query") << "https://example.com/x?y" << true;
+        QTest::newRow("an option") << "-x" << false;
+        QTest::newRow("a local file") << "file:///etc/passwd" << false;
+        QTest::newRow("a script") << "javascript:alert(1)" << false;
+        QTest::newRow("relative") << "example.com/page" << false;
+        QTest::newRow("no host") << "https:///etc/passwd" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("1 MB") << QString(1 << 20, QLatin1Char('-')) << false;
+    }
+    void bannerOpensOnlyAWebPage()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, opens);
+        testing::TestServices services;
+        services.store("Links", "HomePage", stored);
+        Form1& form = windows::form1();
+        showAndSettle(form);
+        QTest::mouseClick(form.Image1, Qt::LeftButton, {}, QPoint(100, 30));
+        if (opens) {
+            QCOMPARE(int(services.shell.runs.size()), 1);
+            QCOMPARE(services.shell.runs[0].argument, stored);
+            QVERIFY(services.messages.shown.empty());
+            QTRY_VERIFY(form.windowState() & Qt::WindowMinimized);
+            return;
+        }
+        QVERIFY(services.shell.runs.empty());
+        QCOMPARE(int(services.messages.shown.size()), 1);
+        const testing::RecordedMessage& warning = services.messages.shown[0];
+        QCOMPARE(warning.icon, platform::MessageIcon::Exclamation);
+        QCOMPARE(warning.title, QString("Quorrel"));
+        QVERIFY2(warning.text.contains("\"" + platform::shortened(stored) + "\""), qPrintable(warning.text));
+        QVERIFY2(warning.text.size() < 200, qPrintable(warning.text.left(200)));
+        QVERIFY(!(form.windowState() & Qt::WindowMinimized));
     }
 
     void bannerUnderThePaneTakesNoClick()

@@ -1,8 +1,16 @@
 #include "platform/Shell.h"
 
 #include <QProcess>
+#include <QUrl>
 
 namespace platform {
+
+bool isWebAddress(const QString& text)
+{
+    const QUrl url(text);
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
 
 bool DesktopShell::run(const QString& program, const QString& argument)
 {

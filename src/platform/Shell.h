@@ -13,6 +13,11 @@ public:
     virtual bool run(const QString& program, const QString& argument) = 0;
 };
 
+// An absolute http or https address with a host: the one kind of text that is
+// handed to the desktop's opener as a page to show. An option ("-x"), a local
+// file, a script or a relative text is not.
+bool isWebAddress(const QString& text);
+
 class DesktopShell final : public Shell {
 public:
     // "explorer.exe", the file browser program, is the desktop's URL opener here.

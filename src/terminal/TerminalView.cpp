@@ -304,7 +304,16 @@ void TerminalView::runProgramMessage()
 
 void TerminalView::bannerLink()
 {
-    platform::services().shell->run(QStringLiteral("explorer.exe"), settings::SettingsStore::homePage());
+    // The address goes to the opener as its one argument; anything but a web
+    // page (an option, a local file, a script) is not handed on. The window
+    // then stays where it is, under the warning.
+    const QString address = settings::SettingsStore::homePage();
+    if (!platform::isWebAddress(address)) {
+        warn(QStringLiteral("The home page \"%1\" is not an http or https address; nothing was opened.")
+                 .arg(platform::shortened(address)));
+        return;
+    }
+    platform::services().shell->run(QStringLiteral("explorer.exe"), address);
     setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
 }
 
