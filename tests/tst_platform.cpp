@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -262,6 +263,23 @@ private slots:
         QCOMPARE(theirs.value("Properties/Settings").toString(), QString("19200,n,8,1"));
         QCOMPARE(theirs.value("Properties/CommPort").toString(), QString("2"));
         QCOMPARE(theirs.value("Properties/Handshaking").toString(), QString("1"));
+    }
+
+    void saveThroughALinkChangesTheFileItNames()
+    {
+        QTemporaryDir folder;
+        platform::IniUserSettings store(folder.path());
+        const QString target = folder.filePath("elsewhere.ini");
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Properties]\nCommPort=1\n");
+        file.close();
+        QVERIFY(QFile::link(target, store.filePath("Quorrel")));
+
+        QVERIFY(store.save("Quorrel", "Properties", "CommPort", "2"));
+        QVERIFY(QFileInfo(store.filePath("Quorrel")).isSymLink());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("[Properties]\nCommPort=2\n"));
     }
 
     // A [Ports] path is bytes; one that is not UTF-8 still names its device.

@@ -287,13 +287,13 @@ void IniDocument::parse()
                 section = QString::fromLatin1(name.sliced(1));
             else
                 section = unescapedKey(name);
-            entries_.push_back({true, section, {}, line.start, line.end, line.end});
+            entries_.push_back({true, section, {}, line.end, line.end});
         } else if (line.equals >= 0) {
             qsizetype keyEnd = line.equals;
             while (keyEnd > line.start && isBlank(data[keyEnd - 1]))
                 --keyEnd;
             const QString key = unescapedKey(data.sliced(line.start, keyEnd - line.start));
-            entries_.push_back({false, section, key, line.start, line.end, line.equals + 1});
+            entries_.push_back({false, section, key, line.end, line.equals + 1});
         }
         // Any other line (no "=") holds nothing and stays as it is.
     }

@@ -48,8 +48,7 @@ private:
         bool isSection = false;
         QString section;           // "" for the keys before any section
         QString key;
-        qsizetype start = 0;       // first byte of the line's content
-        qsizetype end = 0;         // past its last byte, before a comment or the line break
+        qsizetype end = 0;         // past the line's last byte, before a comment or the line break
         qsizetype valueStart = 0;  // keys: the byte after "="
     };
 
