@@ -35,13 +35,6 @@ public:
 
     const QByteArray& bytes() const { return bytes_; }
 
-    // The written forms of a key or section name and of a value.
-    static QByteArray escapedKey(const QString& key);
-    static QByteArray escapedValue(const QString& text);
-    // What a value's written form stands for (the inverse of escapedValue,
-    // and the reading of hand-written forms).
-    static QByteArray unescapedValue(QByteArrayView written);
-
 private:
     // One logical line holding a section header or a key.
     struct Entry {
