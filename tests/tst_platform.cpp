@@ -265,6 +265,33 @@ private slots:
         QCOMPARE(theirs.value("Properties/Handshaking").toString(), QString("1"));
     }
 
+    // Where a quote is left open, the lines after it belong to that value:
+    // storing in place would remove them, or hide the stored line in it.
+    void saveRefusesToSwallowLines_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("in the stored entry") << QByteArray("[Properties]\nSettings=\"9600\n[Ports]\nCom1=/dev/x\n");
+        QTest::newRow("before the new line") << QByteArray("[Properties]\nEcho=\"on\n");
+        QTest::newRow("closing backslash") << QByteArray("[Properties]\nEcho=on\\");
+    }
+    void saveRefusesToSwallowLines()
+    {
+        QFETCH(QByteArray, file);
+        QTemporaryDir folder;
+        platform::IniUserSettings store(folder.path());
+        QFile ini(store.filePath("Quorrel"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(file);
+        ini.close();
+
+        const platform::SaveResult saved = store.save("Quorrel", "Properties", "Settings", "19200,n,8,1");
+        QVERIFY(!saved);
+        QVERIFY2(saved.failure.startsWith("Cannot store the settings in " + ini.fileName() + ": A quote left open"),
+                 qPrintable(saved.failure));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QCOMPARE(ini.readAll(), file);
+    }
+
     void saveThroughALinkChangesTheFileItNames()
     {
         QTemporaryDir folder;

@@ -123,7 +123,7 @@ std::optional<QByteArray> IniDocument::value(const QString& section, const QStri
     return std::nullopt;
 }
 
-void IniDocument::setValue(const QString& section, const QString& key, const QString& text)
+bool IniDocument::setValue(const QString& section, const QString& key, const QString& text)
 {
     const Entry* existing = nullptr;
     const Entry* lastOfSection = nullptr;  // the header or last key of the section's last occurrence
@@ -135,6 +135,7 @@ void IniDocument::setValue(const QString& section, const QString& key, const QSt
         lastOfSection = &entry;
     }
 
+    const QByteArray before = bytes_;
     if (existing) {
         // The key keeps its spelling, the blanks around the value and a
         // comment after it; only the value itself changes.
@@ -144,6 +145,8 @@ void IniDocument::setValue(const QString& section, const QString& key, const QSt
         qsizetype to = existing->end;
         while (to > from && isBlank(bytes_[to - 1]))
             --to;
+        if (holdsLineBreak(from, to))
+            return false;  // a quote left open: the lines it runs over would go
         bytes_.replace(from, to - from, ini::escapedValue(text));
     } else {
         const QByteArray eol = lineBreak();
@@ -164,6 +167,27 @@ void IniDocument::setValue(const QString& section, const QString& key, const QSt
         }
     }
     parse();
+    // A quote left open or a closing backslash before the new line takes it
+    // into the entry before it.
+    if (value(section, key) == text.toUtf8())
+        return true;
+    bytes_ = before;
+    parse();
+    return false;
+}
+
+// A line break in a value that no backslash continues: one inside quotes.
+bool IniDocument::holdsLineBreak(qsizetype from, qsizetype to) const
+{
+    for (qsizetype i = from; i < to; ++i) {
+        if (bytes_[i] == '\\') {
+            const char escaped = i + 1 < to ? bytes_[i + 1] : '\0';
+            i += isLineBreak(escaped) && i + 2 < to && isLineBreak(bytes_[i + 2]) && bytes_[i + 2] != escaped ? 2 : 1;
+        } else if (isLineBreak(bytes_[i])) {
+            return true;
+        }
+    }
+    return false;
 }
 
 qsizetype IniDocument::afterLineBreak(qsizetype pos) const

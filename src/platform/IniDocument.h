@@ -30,8 +30,10 @@ public:
     // Sets the key to the text, written so that it reads back as exactly that
     // text (here and by QSettings). An entry the key has is rewritten in
     // place; otherwise a line is added at the end of the section, or the
-    // section at the end of the file.
-    void setValue(const QString& section, const QString& key, const QString& text);
+    // section at the end of the file. False, with nothing changed, where the
+    // file cannot take it so: a quote left open in the entry would take the
+    // lines after it along, or in an entry before the new line, the new line.
+    bool setValue(const QString& section, const QString& key, const QString& text);
 
     const QByteArray& bytes() const { return bytes_; }
 
@@ -49,6 +51,7 @@ private:
     // Where the physical line that holds the byte at pos ends, past its break.
     qsizetype afterLineBreak(qsizetype pos) const;
     QByteArray lineBreak() const;
+    bool holdsLineBreak(qsizetype from, qsizetype to) const;
 
     QByteArray bytes_;
     std::vector<Entry> entries_;

@@ -190,9 +190,14 @@ SaveResult IniUserSettings::saveValues(const QString& application, const QString
     QString failure = contents.failure;
     if (failure.isEmpty()) {
         IniDocument document(contents.bytes);
-        for (const auto& [key, text] : values)
-            document.setValue(section, key, text);
-        failure = contents.exists ? replaceFile(writtenPath(path), document.bytes(), contents.mode)
+        for (const auto& [key, text] : values) {
+            if (failure.isEmpty() && !document.setValue(section, key, text))
+                failure = QStringLiteral("A quote left open in it (or a line ending in a backslash) would take "
+                                         "in or remove the line of \"%1\"; mend the file by hand")
+                              .arg(key);
+        }
+        if (failure.isEmpty())
+            failure = contents.exists ? replaceFile(writtenPath(path), document.bytes(), contents.mode)
                                   : replaceFile(path, document.bytes(), std::nullopt);
     }
     if (failure.isEmpty())
