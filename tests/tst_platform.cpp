@@ -25,6 +25,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A settings store in a folder of its own.
+struct StoreInFolder {
+    QTemporaryDir folder;
+    platform::IniUserSettings store {folder.path()};
+    QString file() const { return store.filePath("Quorrel"); }
+};
+}  // namespace
+
 class PlatformTest : public QObject {
     Q_OBJECT
 private slots:
@@ -187,19 +202,15 @@ private slots:
     void storeReadsHandWrittenLines()
     {
         QFETCH(QByteArray, file);
-        QTemporaryDir folder;
-        platform::IniUserSettings store(folder.path());
-        QFile ini(store.filePath("Quorrel"));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(file);
-        ini.close();
+        StoreInFolder folder;
+        QVERIFY(writeFile(folder.file(), file));
 
-        const QVariant theirs = QSettings(ini.fileName(), QSettings::IniFormat).value("Properties/Settings");
+        const QVariant theirs = QSettings(folder.file(), QSettings::IniFormat).value("Properties/Settings");
         const QString theirText = !theirs.isValid()                               ? QString("<absent>")
                                   : theirs.typeId() == QMetaType::QStringList ? theirs.toStringList().join(',')
                                                                                 : theirs.toString();
         QTEST(theirText, "settings");
-        QTEST(store.get("Quorrel", "Properties", "Settings", "<absent>"), "settings");
+        QTEST(folder.store.get("Quorrel", "Properties", "Settings", "<absent>"), "settings");
     }
 
     // Storing changes the keys it stores and nothing else, byte for byte.
@@ -223,7 +234,8 @@ private slots:
         QTest::newRow("CR LF") << crlfBefore.replace("\n", "\r\n") << crlfAfter.replace("\n", "\r\n");
         QTest::newRow("section added, no last line break")
             << QByteArray("[Ports]\nCom1=/dev/caf\xe9")
-            << QByteArray("[Ports]\nCom1=/dev/caf\xe9\n\n[Properties]\nSettings=\"19200,n,8,1\"\nCommPort=2\nHandshaking=1\n");
+            << QByteArray("[Ports]\nCom1=/dev/caf\xe9\n"
+                          "\n[Properties]\nSettings=\"19200,n,8,1\"\nCommPort=2\nHandshaking=1\n");
         QTest::newRow("no file yet")
             << QByteArray() << QByteArray("[Properties]\nSettings=\"19200,n,8,1\"\nCommPort=2\nHandshaking=1\n");
         QTest::newRow("continued and twice")
@@ -236,17 +248,14 @@ private slots:
     {
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
-        QTemporaryDir folder;
-        platform::IniUserSettings store(folder.path());
-        QFile ini(store.filePath("Quorrel"));
+        StoreInFolder folder;
+        QFile ini(folder.file());
         if (!before.isEmpty()) {
-            QVERIFY(ini.open(QIODevice::WriteOnly));
-            ini.write(before);
-            ini.close();
+            QVERIFY(writeFile(ini.fileName(), before));
             QVERIFY(ini.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         }
         const mode_t umask = ::umask(077);  // a file that existed keeps its mode all the same
-        const bool saved = bool(store.saveValues(
+        const bool saved = bool(folder.store.saveValues(
             "Quorrel", "Properties", {{"Settings", "19200,n,8,1"}, {"CommPort", "2"}, {"Handshaking", "1"}}));
         ::umask(umask);
         QVERIFY(saved);
@@ -254,7 +263,7 @@ private slots:
         QVERIFY(ini.open(QIODevice::ReadOnly));
         QCOMPARE(ini.readAll(), after);
         ini.close();
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"Quorrel.ini"});
+        QCOMPARE(QDir(folder.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"Quorrel.ini"});
         struct stat info {};
         QCOMPARE(::stat(QFile::encodeName(ini.fileName()).constData(), &info), 0);
         if (!before.isEmpty())
@@ -277,34 +286,28 @@ private slots:
     void saveRefusesToSwallowLines()
     {
         QFETCH(QByteArray, file);
-        QTemporaryDir folder;
-        platform::IniUserSettings store(folder.path());
-        QFile ini(store.filePath("Quorrel"));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(file);
-        ini.close();
+        StoreInFolder folder;
+        QVERIFY(writeFile(folder.file(), file));
 
-        const platform::SaveResult saved = store.save("Quorrel", "Properties", "Settings", "19200,n,8,1");
+        const platform::SaveResult saved = folder.store.save("Quorrel", "Properties", "Settings", "19200,n,8,1");
         QVERIFY(!saved);
-        QVERIFY2(saved.failure.startsWith("Cannot store the settings in " + ini.fileName() + ": A quote left open"),
+        QVERIFY2(saved.failure.startsWith("Cannot store the settings in " + folder.file() + ": A quote left open"),
                  qPrintable(saved.failure));
+        QFile ini(folder.file());
         QVERIFY(ini.open(QIODevice::ReadOnly));
         QCOMPARE(ini.readAll(), file);
     }
 
     void saveThroughALinkChangesTheFileItNames()
     {
-        QTemporaryDir folder;
-        platform::IniUserSettings store(folder.path());
-        const QString target = folder.filePath("elsewhere.ini");
-        QFile file(target);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[Properties]\nCommPort=1\n");
-        file.close();
-        QVERIFY(QFile::link(target, store.filePath("Quorrel")));
+        StoreInFolder folder;
+        const QString target = folder.folder.filePath("elsewhere.ini");
+        QVERIFY(writeFile(target, "[Properties]\nCommPort=1\n"));
+        QVERIFY(QFile::link(target, folder.file()));
 
-        QVERIFY(store.save("Quorrel", "Properties", "CommPort", "2"));
-        QVERIFY(QFileInfo(store.filePath("Quorrel")).isSymLink());
+        QVERIFY(folder.store.save("Quorrel", "Properties", "CommPort", "2"));
+        QVERIFY(QFileInfo(folder.file()).isSymLink());
+        QFile file(target);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("[Properties]\nCommPort=2\n"));
     }
@@ -317,10 +320,7 @@ private slots:
         QVERIFY(device.isValid());
         const QByteArray path = QFile::encodeName(services.configFolder()) + "/caf\xe9";
         QVERIFY(::symlink(QFile::encodeName(device.slavePath()).constData(), path.constData()) == 0);
-        QFile ini(services.settingsFilePath());
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[Ports]\nCom1=" + path + "\n");
-        ini.close();
+        QVERIFY(writeFile(services.settingsFilePath(), "[Ports]\nCom1=" + path + "\n"));
         QCOMPARE(services.settings().getBytes("Quorrel", "Ports", "Com1"), std::optional<QByteArray>(path));
 
         platform::SerialControl port;

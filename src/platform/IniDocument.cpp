@@ -117,8 +117,10 @@ void IniDocument::parse()
 std::optional<QByteArray> IniDocument::value(const QString& section, const QString& key) const
 {
     for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
-        if (!entry->isSection && entry->section == section && entry->key == key)
-            return ini::unescapedValue(QByteArrayView(bytes_).sliced(entry->valueStart, entry->end - entry->valueStart));
+        if (!entry->isSection && entry->section == section && entry->key == key) {
+            const QByteArrayView written = QByteArrayView(bytes_).sliced(entry->valueStart);
+            return ini::unescapedValue(written.first(entry->end - entry->valueStart));
+        }
     }
     return std::nullopt;
 }
