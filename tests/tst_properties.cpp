@@ -581,8 +581,18 @@ private slots:
         QCOMPARE(again.echoChoice(), false);
     }
 
+    // Closed by the window manager (Alt+F4, a taskbar's close), the dialog
+    // gets a close event; that is Cancel too.
+    void cancelAfterChangesAppliesNothing_data()
+    {
+        QTest::addColumn<bool>("byWindowManager");
+        QTest::newRow("cmdCancel") << false;
+        QTest::newRow("closed by the window manager") << true;
+    }
+
     void cancelAfterChangesAppliesNothing()
     {
+        QFETCH(bool, byWindowManager);
         givePort(QStringLiteral("9600,n,8,1"), 1, 0);
         markLabels();
         frmProperties& dialog = showDialog();
@@ -591,15 +601,32 @@ private slots:
         dialog.cboParity->setCurrentText(QStringLiteral("Mark"));
         dialog.optFlow[3]->click();
         dialog.optEcho[1]->click();
-        dialog.cmdCancel->click();
+        if (byWindowManager)
+            QVERIFY(dialog.close());
+        else
+            dialog.cmdCancel->click();
 
         QCOMPARE(windows::propertiesIfOpen(), nullptr);
+        QVERIFY(dialog.isHidden());
         QCOMPARE(port().CommPort(), qint16(1));
         QCOMPARE(port().Settings(), QStringLiteral("9600,n,8,1"));
         QCOMPARE(port().Handshaking(), 0);
         verifyNothingStored();
         verifyLabelsMarked();
         QVERIFY(services_->messages.shown.empty());
+        flushDeletes();
+
+        // The next showing reads the values in force, not the abandoned picks.
+        givePort(QStringLiteral("4800,o,7,2"), 2, 2);
+        frmProperties& again = showDialog();
+        QCOMPARE(again.cboPort->currentText(), QStringLiteral("Com2"));
+        QCOMPARE(again.cboSpeed->currentText(), QStringLiteral("4800"));
+        QCOMPARE(again.cboParity->currentText(), QStringLiteral("Odd"));
+        QCOMPARE(again.cboDataBits->currentText(), QStringLiteral("7"));
+        QCOMPARE(again.cboStopBits->currentText(), QStringLiteral("2"));
+        QCOMPARE(again.flowChoice(), qint16(2));
+        QCOMPARE(again.echoChoice(), false);
+        QCOMPARE(again.cboPort->count(), 16);
     }
 };
 
