@@ -13,7 +13,8 @@ namespace windows {
 Form1& form1();
 
 // Showing a terminal window: a window that is not loaded yet is created and
-// loaded first (its load step runs), then made visible.
+// loaded first (its load step runs), then made visible; a loaded one is made
+// visible as it was left, but not minimized.
 void showForm1();
 void showForm3();
 Form3* form3IfLoaded();
