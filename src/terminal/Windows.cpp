@@ -55,8 +55,13 @@ void showForm2()
         r.form2 = std::make_unique<Form2>();
         r.form2->Form_Load();
         r.form2->centreOnScreen();
+        r.form2->show();
+        return;
     }
-    r.form2->show();
+    // Shown again where its slide ended, behind the window that showed it: on
+    // a wide screen that place lies on the screen, and the splash must cover
+    // nothing there.
+    platform::showBehindAll(r.form2.get());
 }
 
 Form2* form2IfLoaded() { return registry().form2.get(); }

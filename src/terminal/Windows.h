@@ -20,7 +20,7 @@ void showForm3();
 Form3* form3IfLoaded();
 
 // The splash screen: the first showing creates and loads it and centres it;
-// later showings only make it visible where it is.
+// later showings only make it visible where it is, behind every window.
 void showForm2();
 Form2* form2IfLoaded();
 
