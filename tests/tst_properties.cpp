@@ -111,6 +111,15 @@ private:
         return port().PortOpen();
     }
 
+    // Closed by the window manager (Alt+F4, a taskbar's close), the dialog
+    // gets a close event; that is Cancel too.
+    static void closedByCancelOrWindowManager()
+    {
+        QTest::addColumn<bool>("byWindowManager");
+        QTest::newRow("cmdCancel") << false;
+        QTest::newRow("closed by the window manager") << true;
+    }
+
     // Waits until the port object holds received bytes.
     bool waitForInput(const QByteArray& bytes)
     {
@@ -345,12 +354,17 @@ private slots:
         QCOMPARE(dialog.cboSpeed->count(), 16);
     }
 
+    void reopenedAfterCancelLoadsAfresh_data() { closedByCancelOrWindowManager(); }
     void reopenedAfterCancelLoadsAfresh()
     {
+        QFETCH(bool, byWindowManager);
         frmProperties& first = showDialog();
         first.cboSpeed->setCurrentIndex(0);
         first.optEcho[1]->click();
-        first.cmdCancel_Click();
+        if (byWindowManager)
+            QVERIFY(first.close());
+        else
+            first.cmdCancel_Click();
         QCOMPARE(windows::propertiesIfOpen(), nullptr);
         QVERIFY(first.isHidden());
         flushDeletes();
@@ -581,14 +595,7 @@ private slots:
         QCOMPARE(again.echoChoice(), false);
     }
 
-    // Closed by the window manager (Alt+F4, a taskbar's close), the dialog
-    // gets a close event; that is Cancel too.
-    void cancelAfterChangesAppliesNothing_data()
-    {
-        QTest::addColumn<bool>("byWindowManager");
-        QTest::newRow("cmdCancel") << false;
-        QTest::newRow("closed by the window manager") << true;
-    }
+    void cancelAfterChangesAppliesNothing_data() { closedByCancelOrWindowManager(); }
 
     void cancelAfterChangesAppliesNothing()
     {
@@ -614,19 +621,6 @@ private slots:
         verifyNothingStored();
         verifyLabelsMarked();
         QVERIFY(services_->messages.shown.empty());
-        flushDeletes();
-
-        // The next showing reads the values in force, not the abandoned picks.
-        givePort(QStringLiteral("4800,o,7,2"), 2, 2);
-        frmProperties& again = showDialog();
-        QCOMPARE(again.cboPort->currentText(), QStringLiteral("Com2"));
-        QCOMPARE(again.cboSpeed->currentText(), QStringLiteral("4800"));
-        QCOMPARE(again.cboParity->currentText(), QStringLiteral("Odd"));
-        QCOMPARE(again.cboDataBits->currentText(), QStringLiteral("7"));
-        QCOMPARE(again.cboStopBits->currentText(), QStringLiteral("2"));
-        QCOMPARE(again.flowChoice(), qint16(2));
-        QCOMPARE(again.echoChoice(), false);
-        QCOMPARE(again.cboPort->count(), 16);
     }
 };
 

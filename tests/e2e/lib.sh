@@ -343,6 +343,8 @@ e2e_wait_large_window() { e2e_wait_window "$1" "${2:-30}" "the large window" "${
 e2e_restored_large_args=("$E2E_CAPTION" 743 747 527 531)
 # The port settings dialog: 5715 x 3600 twips, borderless.
 e2e_wait_dialog() { e2e_wait_window "$1" "${2:-20}" "the port settings dialog" "$E2E_DIALOG_CAPTION" 379 383 238 242; }
+# e2e_wait_dialog_gone HOW: waits for the dialog to close (HOW: "on Enter").
+e2e_wait_dialog_gone() { e2e_wait_until 10 "the dialog to close $1" e2e_window_gone "$E2E_DIALOG_CAPTION" 0 9999 0 9999; }
 
 # Waits until the program has started into its small window: the splash
 # screen has come and gone and the small window is shown (E2E_SMALL).
@@ -606,4 +608,13 @@ e2e_expect_setting()
   local actual
   actual=$(e2e_setting "$1" "$2")
   [[ $actual == "$3" ]] || e2e_fail "[$1] $2 is \"$actual\" in the settings file, expected \"$3\""
+}
+
+# e2e_expect_properties SETTINGS COMMPORT HANDSHAKING: the three settings the
+# dialog stores, as the settings file holds them.
+e2e_expect_properties()
+{
+  e2e_expect_setting Properties Settings "$1"
+  e2e_expect_setting Properties CommPort "$2"
+  e2e_expect_setting Properties Handshaking "$3"
 }

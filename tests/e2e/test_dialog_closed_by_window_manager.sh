@@ -24,7 +24,7 @@ picked=$(e2e_screenshot picked "$dialog")
 (($(e2e_differing_pixels "$first_open" "$picked") > 50)) || e2e_fail "the keys changed nothing in the dialog"
 
 e2e_close_by_window_manager "$dialog"
-e2e_wait_until 10 "the dialog to close on Alt+F4" e2e_window_gone "$E2E_DIALOG_CAPTION" 0 9999 0 9999
+e2e_wait_dialog_gone "on Alt+F4"
 e2e_expect_setting Properties Settings 9600,n,8,1
 [[ -z $(e2e_setting Properties Handshaking) ]] || e2e_fail "closing the dialog stored a flow control"
 
@@ -33,9 +33,7 @@ again=$(e2e_screenshot open-again "$dialog")
 differing=$(e2e_differing_pixels "$first_open" "$again")
 ((differing == 0)) || e2e_fail "the dialog opened again differs from its first showing in $differing pixels (see $again)"
 e2e_key Return
-e2e_wait_until 10 "the dialog to close on Enter" e2e_window_gone "$E2E_DIALOG_CAPTION" 0 9999 0 9999
-e2e_expect_setting Properties Settings 9600,n,8,1
-e2e_expect_setting Properties Handshaking 0
-e2e_expect_setting Properties CommPort 1
+e2e_wait_dialog_gone "on Enter"
+e2e_expect_properties 9600,n,8,1 1 0
 e2e_log "after Alt+F4 the dialog read the settings in force afresh, and Enter stored them"
 e2e_expect_program_running
