@@ -8,7 +8,7 @@ build_dir=${BUILD_DIR:-$repo/build}
 
 packages=(
   # build
-  cmake g++ make qt6-base-dev qt6-serialport-dev libgl1-mesa-dev
+  cmake g++ make pkgconf qt6-base-dev qt6-serialport-dev libgl1-mesa-dev libxcb1-dev
   # the Song-style CJK font the windows are drawn in
   fonts-arphic-uming
   # whole-program tests: X server, window manager, driving, device end, screenshots

@@ -112,6 +112,15 @@ private:
         return port().PortOpen();
     }
 
+    // Closed by the window manager (Alt+F4, a taskbar's close), the dialog
+    // gets a close event; that is Cancel too.
+    static void closedByCancelOrWindowManager()
+    {
+        QTest::addColumn<bool>("byWindowManager");
+        QTest::newRow("cmdCancel") << false;
+        QTest::newRow("closed by the window manager") << true;
+    }
+
     // Waits until the port object holds received bytes.
     bool waitForInput(const QByteArray& bytes)
     {
@@ -346,12 +355,17 @@ private slots:
         QCOMPARE(dialog.cboSpeed->count(), 16);
     }
 
+    void reopenedAfterCancelLoadsAfresh_data() { closedByCancelOrWindowManager(); }
     void reopenedAfterCancelLoadsAfresh()
     {
+        QFETCH(bool, byWindowManager);
         frmProperties& first = showDialog();
         first.cboSpeed->setCurrentIndex(0);
         first.optEcho[1]->click();
-        first.cmdCancel_Click();
+        if (byWindowManager)
+            QVERIFY(first.close());
+        else
+            first.cmdCancel_Click();
         QCOMPARE(windows::propertiesIfOpen(), nullptr);
         QVERIFY(first.isHidden());
         flushDeletes();
@@ -621,8 +635,11 @@ private slots:
         QCOMPARE(again.echoChoice(), false);
     }
 
+    void cancelAfterChangesAppliesNothing_data() { closedByCancelOrWindowManager(); }
+
     void cancelAfterChangesAppliesNothing()
     {
+        QFETCH(bool, byWindowManager);
         givePort(QStringLiteral("9600,n,8,1"), 1, 0);
         markLabels();
         frmProperties& dialog = showDialog();
@@ -631,9 +648,13 @@ private slots:
         dialog.cboParity->setCurrentText(QStringLiteral("Mark"));
         dialog.optFlow[3]->click();
         dialog.optEcho[1]->click();
-        dialog.cmdCancel->click();
+        if (byWindowManager)
+            QVERIFY(dialog.close());
+        else
+            dialog.cmdCancel->click();
 
         QCOMPARE(windows::propertiesIfOpen(), nullptr);
+        QVERIFY(dialog.isHidden());
         QCOMPARE(port().CommPort(), qint16(1));
         QCOMPARE(port().Settings(), QStringLiteral("9600,n,8,1"));
         QCOMPARE(port().Handshaking(), 0);

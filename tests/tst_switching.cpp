@@ -283,6 +283,50 @@ private slots:
         QVERIFY(!large->isMaximized());
     }
 
+    // Made visible again by a switch, a view comes back as it was left; left
+    // minimized (by its banner) it comes back restored, or maximized if it was
+    // maximized before.
+    void viewShownAgainIsNotMinimized_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("small") << "small" << false;
+        QTest::newRow("large, maximized") << "large" << true;
+        QTest::newRow("large, restored") << "large" << false;
+    }
+    void viewShownAgainIsNotMinimized()
+    {
+        QFETCH(QString, view);
+        QFETCH(bool, maximized);
+        testing::TestServices services;
+        Form1& small = startedSmallView();
+        Form3& large = switchedToLargeView(small);
+        TerminalView* left = &small;
+        platform::ClickImage* banner = small.Image1;
+        if (view == "large") {
+            left = &large;
+            banner = large.Image1;
+            if (!maximized)
+                large.showNormal();
+        } else {
+            large.Text2->setText("\\lite");
+        }
+
+        QTest::mouseClick(banner, Qt::LeftButton);
+        QTRY_VERIFY(left->isMinimized());
+        if (view == "large") {
+            large.Text2->setText("\\LITEMODE");
+            small.Text2->setText("mode=big");
+        } else {
+            small.Text2->setText("mode=big");
+            large.Text2->setText("\\LITEMODE");
+        }
+
+        QVERIFY(left->isVisible());
+        QVERIFY(!left->isMinimized());
+        QCOMPARE(left->isMaximized(), maximized);
+    }
+
     void largeViewButtonSwitchesOnEveryClick()
     {
         testing::TestServices services;

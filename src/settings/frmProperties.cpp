@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QIcon>
@@ -358,6 +359,14 @@ void frmProperties::cmdOK_Click()
 }
 
 void frmProperties::cmdCancel_Click() { windows::unloadProperties(); }
+
+void frmProperties::closeEvent(QCloseEvent* event)
+{
+    // Only hidden, the dialog would show the abandoned picks at the next
+    // showing, and OK would then apply them.
+    cmdCancel_Click();
+    event->accept();
+}
 
 void frmProperties::keyPressEvent(QKeyEvent* event)
 {

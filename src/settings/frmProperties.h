@@ -71,6 +71,8 @@ public:
 protected:
     // Enter presses cmdOK, except on cmdCancel; Esc does nothing.
     void keyPressEvent(QKeyEvent* event) override;
+    // Closed by the window manager (Alt+F4, a taskbar's close): as Cancel.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void layOut();

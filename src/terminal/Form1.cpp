@@ -11,6 +11,7 @@
 #include "platform/TextBox.h"
 #include "platform/Timers.h"
 #include "platform/Twips.h"
+#include "platform/WindowManager.h"
 #include "terminal/PictureButtons.h"
 #include "terminal/ReceivePane.h"
 #include "terminal/Windows.h"
@@ -106,6 +107,9 @@ Form1::Form1() : TerminalView(smallViewTraits(), Qt::Window | Qt::FramelessWindo
     stackElements();
     setFocusOrder();
     bindEvents();
+    // Without a border there is nothing to drag, but a window manager offers
+    // moving by its own keys and mouse actions too; the window stays put.
+    platform::offerOnlyMinimizeAndClose(this);
 }
 
 platform::PictureButton* Form1::pictureButton(const QString& caption, double left, double top, double width,

@@ -1,5 +1,6 @@
 #include "terminal/Windows.h"
 
+#include "platform/WindowManager.h"
 #include "settings/frmProperties.h"
 #include "splash/Form2.h"
 #include "terminal/Form1.h"
@@ -31,7 +32,7 @@ Form1& form1()
     return *registry().form1;
 }
 
-void showForm1() { form1().show(); }
+void showForm1() { platform::showAsLeft(&form1()); }
 
 void showForm3()
 {
@@ -42,7 +43,7 @@ void showForm3()
         r.form3->showMaximized();  // it opens maximized
         return;
     }
-    r.form3->show();  // later only made visible again, as it was left
+    platform::showAsLeft(r.form3.get());  // later only made visible again, as it was left
 }
 
 Form3* form3IfLoaded() { return registry().form3.get(); }
@@ -54,8 +55,13 @@ void showForm2()
         r.form2 = std::make_unique<Form2>();
         r.form2->Form_Load();
         r.form2->centreOnScreen();
+        r.form2->show();
+        return;
     }
-    r.form2->show();
+    // Shown again where its slide ended, behind the window that showed it: on
+    // a wide screen that place lies on the screen, and the splash must cover
+    // nothing there.
+    platform::showBehindAll(r.form2.get());
 }
 
 Form2* form2IfLoaded() { return registry().form2.get(); }

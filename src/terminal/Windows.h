@@ -13,13 +13,14 @@ namespace windows {
 Form1& form1();
 
 // Showing a terminal window: a window that is not loaded yet is created and
-// loaded first (its load step runs), then made visible.
+// loaded first (its load step runs), then made visible; a loaded one is made
+// visible as it was left, but not minimized.
 void showForm1();
 void showForm3();
 Form3* form3IfLoaded();
 
 // The splash screen: the first showing creates and loads it and centres it;
-// later showings only make it visible where it is.
+// later showings only make it visible where it is, behind every window.
 void showForm2();
 Form2* form2IfLoaded();
 

@@ -5,16 +5,15 @@
 #
 # A test begins with
 #     source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-#     e2e_init "$@"          # <quorrel binary> <artifacts folder>
-# and everything it started is ended when it exits, pass or fail.
+#     e2e_init "$@"          # <quorrel binary> <artifacts folder> [WIDTHxHEIGHT]
+# and everything it started is ended when it exits, pass or fail. The screen
+# is 1280x1024 unless a size is given; ctest runs every test at more than one.
 # Every wait is bounded; a failure says what was awaited.
 
 set -euo pipefail
 
 readonly E2E_CAPTION="Velmo终端 Ver2.1"
 readonly E2E_DIALOG_CAPTION="端口设置"
-readonly E2E_SCREEN_WIDTH=1280
-readonly E2E_SCREEN_HEIGHT=1024
 readonly E2E_KEY_DELAY_MS=60
 # The real ImageMagick (a stand-in of the same name may come first on PATH).
 E2E_CONVERT=$(command -v /usr/bin/convert || command -v convert || true)
@@ -100,8 +99,14 @@ e2e_cleanup()
 
 e2e_init()
 {
-  [[ $# -eq 2 ]] || { echo "usage: $0 <quorrel binary> <artifacts folder>" >&2; exit 2; }
-  E2E_NAME=$(basename "$0" .sh)
+  [[ $# -eq 2 || $# -eq 3 ]] || { echo "usage: $0 <quorrel binary> <artifacts folder> [WIDTHxHEIGHT]" >&2; exit 2; }
+  local size=${3:-1280x1024}
+  [[ $size =~ ^([0-9]+)x([0-9]+)$ ]] || { echo "$0: a screen size is WIDTHxHEIGHT, not \"$size\"" >&2; exit 2; }
+  readonly E2E_SCREEN_WIDTH=${BASH_REMATCH[1]} E2E_SCREEN_HEIGHT=${BASH_REMATCH[2]}
+  # The size is part of the name, so that the runs at each size keep their own pictures.
+  E2E_NAME=$(basename "$0" .sh)-$size
+  e2e_large_args=("$E2E_CAPTION" $((E2E_SCREEN_WIDTH - 40)) "$E2E_SCREEN_WIDTH"
+    $((E2E_SCREEN_HEIGHT - 80)) "$E2E_SCREEN_HEIGHT")
   E2E_BINARY=$(readlink -f "$1")
   E2E_ARTIFACTS=$2
   [[ -x $E2E_BINARY ]] || e2e_fail "no program at $1"
@@ -198,12 +203,18 @@ e2e_install_program()
   E2E_PROGRAM_DIR=$E2E_TMP/program
   mkdir -p "$E2E_PROGRAM_DIR"
   cp "$E2E_BINARY" "$E2E_PROGRAM_DIR/quorrel"
+  # The banners open the maker's page through the desktop's URL opener; the
+  # program finds this recorder of that name first, so no browser starts.
+  E2E_OPENED=$E2E_TMP/opened
+  mkdir -p "$E2E_TMP/bin"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$E2E_OPENED" >"$E2E_TMP/bin/xdg-open"
+  chmod +x "$E2E_TMP/bin/xdg-open"
 }
 
 # Starts the program in the background (E2E_PROGRAM_PID).
 e2e_start_program()
 {
-  (cd "$E2E_PROGRAM_DIR" && LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb exec ./quorrel) \
+  (cd "$E2E_PROGRAM_DIR" && PATH=$E2E_TMP/bin:$PATH LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb exec ./quorrel) \
     >>"$E2E_TMP/program.log" 2>&1 </dev/null &
   E2E_PROGRAM_PID=$!
   E2E_PIDS+=("$E2E_PROGRAM_PID")
@@ -268,6 +279,16 @@ e2e_frame_extents()
   IFS=, read -r FRAME_LEFT FRAME_RIGHT FRAME_TOP FRAME_BOTTOM <<<"${extents:-0,0,0,0}"
 }
 
+# e2e_outer_twips ID: sets OUTER_W OUTER_H, the window's outer size in twips,
+# frame and caption bar included, as the large view's layout reads it.
+e2e_outer_twips()
+{
+  e2e_geometry "$1" || e2e_fail "window $1 has gone"
+  e2e_frame_extents "$1"
+  OUTER_W=$(((GEO_W + FRAME_LEFT + FRAME_RIGHT) * 15))
+  OUTER_H=$(((GEO_H + FRAME_TOP + FRAME_BOTTOM) * 15))
+}
+
 # Prints the ids of visible windows whose caption is exactly CAPTION.
 e2e_visible_windows()
 {
@@ -314,10 +335,16 @@ e2e_small_args=("$E2E_CAPTION" 519 523 528 532)
 e2e_wait_small_window() { e2e_wait_window "$1" "${2:-30}" "the small window" "${e2e_small_args[@]}"; }
 # The splash screen: 11970 x 4920 twips, borderless.
 e2e_splash_args=("$E2E_CAPTION" 796 800 326 330)
-# The large window: maximized on the whole screen but for the decorations.
-e2e_wait_large_window() { e2e_wait_window "$1" "${2:-30}" "the large window" "$E2E_CAPTION" 1000 1280 700 1024; }
+# The large window maximized: the whole screen but for the decorations (set
+# by e2e_init, as they follow the screen's size).
+e2e_large_args=()
+e2e_wait_large_window() { e2e_wait_window "$1" "${2:-30}" "the large window" "${e2e_large_args[@]}"; }
+# The large window restored: its client area of 11175 x 7935 twips.
+e2e_restored_large_args=("$E2E_CAPTION" 743 747 527 531)
 # The port settings dialog: 5715 x 3600 twips, borderless.
 e2e_wait_dialog() { e2e_wait_window "$1" "${2:-20}" "the port settings dialog" "$E2E_DIALOG_CAPTION" 379 383 238 242; }
+# e2e_wait_dialog_gone HOW: waits for the dialog to close (HOW: "on Enter").
+e2e_wait_dialog_gone() { e2e_wait_until 10 "the dialog to close $1" e2e_window_gone "$E2E_DIALOG_CAPTION" 0 9999 0 9999; }
 
 # Waits until the program has started into its small window: the splash
 # screen has come and gone and the small window is shown (E2E_SMALL).
@@ -355,6 +382,111 @@ e2e_key() { xdotool key --delay "$E2E_KEY_DELAY_MS" -- "$@"; }
 
 # Makes sure the window has the keyboard.
 e2e_focus() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"; }
+
+# --- the window manager ------------------------------------------------------
+# What the window manager says of a window, and its own actions, done as a
+# user does them.
+
+# e2e_wm_state ID: Normal, Iconic or Withdrawn, as the window manager set the
+# window's WM_STATE; empty when it set none.
+e2e_wm_state() { xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/^[[:space:]]*window state: *//p'; }
+
+# e2e_net_wm_state ID: the atoms of the window's _NET_WM_STATE, on one line.
+e2e_net_wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | sed -n 's/^[^=]*= *//p'; }
+
+e2e_map_state() { xwininfo -id "$1" 2>/dev/null | awk -F: '/Map State/ {gsub(/ /, "", $2); print $2}'; }
+
+e2e_states() { echo "map state $(e2e_map_state "$1"), WM_STATE $(e2e_wm_state "$1"), _NET_WM_STATE \"$(e2e_net_wm_state "$1")\""; }
+
+# True while the window is on the screen: mapped, neither iconic nor hidden.
+e2e_on_screen()
+{
+  [[ $(e2e_map_state "$1") == IsViewable && $(e2e_wm_state "$1") == Normal &&
+    $(e2e_net_wm_state "$1") != *_NET_WM_STATE_HIDDEN* ]]
+}
+
+e2e_iconic() { [[ $(e2e_wm_state "$1") == Iconic ]]; }
+
+e2e_maximized()
+{
+  local states
+  states=$(e2e_net_wm_state "$1")
+  [[ $states == *_NET_WM_STATE_MAXIMIZED_VERT* && $states == *_NET_WM_STATE_MAXIMIZED_HORZ* ]]
+}
+
+# e2e_wait_state CHECK ID WHAT [SECONDS]: waits until "CHECK ID" holds (CHECK
+# is one of the functions above, or "! function"); the failure names the
+# window's states.
+e2e_wait_state()
+{
+  local check=$1 id=$2 what=$3 deadline=$((SECONDS + ${4:-10}))
+  until eval "$check $id"; do
+    ((SECONDS < deadline)) || e2e_fail "$what: $(e2e_states "$id")"
+    sleep 0.1
+  done
+}
+
+e2e_place() { e2e_geometry "$1" && echo "$GEO_X,$GEO_Y ${GEO_W}x$GEO_H"; }
+
+# e2e_wait_settled ID WHAT: waits until the window stands still on the screen
+# (the window manager animates minimizing and restoring).
+e2e_wait_settled()
+{
+  local id=$1 what=$2 deadline=$((SECONDS + 10)) before after
+  e2e_wait_state e2e_on_screen "$id" "$what is not on the screen"
+  before=$(e2e_place "$id")
+  while sleep 0.3; after=$(e2e_place "$id"); [[ $after != "$before" ]]; do
+    ((SECONDS < deadline)) || e2e_fail "$what does not stand still (at $after)"
+    before=$after
+  done
+}
+
+# Restores a minimized window as a taskbar does: asks the window manager to
+# activate it; returns once the window stands on the screen.
+e2e_restore()
+{
+  xdotool windowactivate "$1" >/dev/null 2>&1 || true
+  e2e_wait_settled "$1" "the window restored from the taskbar"
+}
+
+# Maximizes or restores a framed window as a user does: a double-click on its
+# caption bar.
+e2e_toggle_maximize()
+{
+  e2e_geometry "$1" || e2e_fail "window $1 has gone"
+  e2e_frame_extents "$1"
+  ((FRAME_TOP > 0)) || e2e_fail "window $1 has no caption bar"
+  local x=$((GEO_X + GEO_W / 2)) y=$((GEO_Y - FRAME_TOP / 2))
+  xdotool mousemove "$x" "$y"
+  e2e_wait_until 5 "the pointer to reach $x,$y" e2e_pointer_at "$x" "$y"
+  xdotool click --repeat 2 --delay 100 1
+}
+
+# Closes the window as a user does with the keyboard: Alt+F4, which the
+# window manager turns into a close request.
+e2e_close_by_window_manager()
+{
+  e2e_focus "$1"
+  xdotool key alt+F4
+}
+
+# e2e_alt_drag ID DX DY: the window manager's move action, Alt and a drag
+# with the left button from the middle of the window by DX, DY pixels.
+e2e_alt_drag()
+{
+  e2e_geometry "$1" || e2e_fail "window $1 has gone"
+  local x=$((GEO_X + GEO_W / 2)) y=$((GEO_Y + GEO_H / 2)) step
+  xdotool mousemove "$x" "$y"
+  e2e_wait_until 5 "the pointer to reach $x,$y" e2e_pointer_at "$x" "$y"
+  xdotool keydown alt mousedown 1
+  for step in 1 2 3 4; do
+    sleep 0.05
+    xdotool mousemove $((x + $2 * step / 4)) $((y + $3 * step / 4))
+  done
+  sleep 0.1
+  xdotool mouseup 1 keyup alt
+  sleep 0.3
+}
 
 # --- pictures ----------------------------------------------------------------
 
@@ -476,4 +608,13 @@ e2e_expect_setting()
   local actual
   actual=$(e2e_setting "$1" "$2")
   [[ $actual == "$3" ]] || e2e_fail "[$1] $2 is \"$actual\" in the settings file, expected \"$3\""
+}
+
+# e2e_expect_properties SETTINGS COMMPORT HANDSHAKING: the three settings the
+# dialog stores, as the settings file holds them.
+e2e_expect_properties()
+{
+  e2e_expect_setting Properties Settings "$1"
+  e2e_expect_setting Properties CommPort "$2"
+  e2e_expect_setting Properties Handshaking "$3"
 }

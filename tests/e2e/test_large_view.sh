@@ -47,12 +47,11 @@ e2e_log "screenshot: $(e2e_screenshot large-received "$large")"
 
 # Text2 of the large window: left 120, top H - 1060 twips (H the window's
 # outer height), 240 high.
-e2e_geometry "$large"
-outer_height=$(((GEO_H + FRAME_TOP + FRAME_BOTTOM) * 15))
-e2e_click "$large" 120 $((outer_height - 1060)) 2000 240
+e2e_outer_twips "$large"
+e2e_click "$large" 120 $((OUTER_H - 1060)) 2000 240
 e2e_type '\lite'
 e2e_wait_small_window E2E_SMALL 20
-e2e_wait_until 10 "the large window to hide" e2e_window_gone "$E2E_CAPTION" 1000 1280 700 1024
+e2e_wait_until 10 "the large window to hide" e2e_window_gone "${e2e_large_args[@]}"
 e2e_wait_port_closed
 e2e_log "\\lite brought the small view back"
 e2e_log "screenshot: $(e2e_screenshot small-again "$E2E_SMALL")"

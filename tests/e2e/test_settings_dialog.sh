@@ -38,11 +38,9 @@ sleep 0.3
 chosen=$(e2e_screenshot chosen "$dialog")
 (($(e2e_differing_pixels "$first_open" "$chosen") > 50)) || e2e_fail "the keys changed nothing in the dialog"
 e2e_key Return
-e2e_wait_until 10 "the dialog to close on Enter" e2e_window_gone "$E2E_DIALOG_CAPTION" 0 9999 0 9999
+e2e_wait_dialog_gone "on Enter"
 
-e2e_expect_setting Properties Settings 19200,n,8,1
-e2e_expect_setting Properties Handshaking 1
-e2e_expect_setting Properties CommPort 1
+e2e_expect_properties 19200,n,8,1 1 1
 e2e_log "the settings file holds 19200,n,8,1, flow control 1, port 1"
 sleep 0.3
 small_after=$(e2e_screenshot small-after "$E2E_SMALL")
