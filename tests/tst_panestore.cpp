@@ -212,6 +212,7 @@ void TestPaneStore::trimKeepsNewestWholeLines_data()
     QTest::newRow("ASCII lines") << QStringLiteral("a line of some received text\r\n") << true;
     QTest::newRow("Chinese lines") << kWide.repeated(30) + QStringLiteral("\r\n") << true;
     QTest::newRow("empty lines") << QStringLiteral("\n") << true;
+    QTest::newRow("lines of several blocks") << QStringLiteral("word ").repeated(700) + u'\n' << true;
     QTest::newRow("CR and LF in two chunks") << "\ntext " + kWide + "\r" << true;
     QTest::newRow("one line without breaks") << QStringLiteral("0123456789abcdef ") << false;
 }
