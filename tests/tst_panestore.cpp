@@ -1,5 +1,6 @@
 // How the receive pane stores its text: compactly, kind by kind, within a
 // memory ceiling, and unharmed when memory runs out.
+#include "support/PaneBlocks.h"
 #include "terminal/CompactText.h"
 #include "terminal/PaneText.h"
 
@@ -35,21 +36,6 @@ const QString kWide = QString(QChar(0x4E2D));                     // 中
 const QString kPair = QString(QChar(0xD83D)) + QChar(0xDE00);     // one character outside the BMP
 const QString kLatin = QStringLiteral("\u00E9\u00FC\u00FF");      // Latin-1 beyond ASCII
 
-std::vector<qsizetype> blocksOf(const PaneText& text)
-{
-    std::vector<qsizetype> starts;
-    for (qsizetype b = 0; b < text.blockCount(); ++b)
-        starts.push_back(text.blockStart(b));
-    return starts;
-}
-
-std::vector<qsizetype> freshBlocks(const QString& text)
-{
-    PaneText fresh;
-    fresh.setText(text);
-    return blocksOf(fresh);
-}
-
 // Every way of reading the store gives the reference text.
 void compareWith(const CompactText& store, const QString& expected)
 {
@@ -64,7 +50,6 @@ void compareWith(const CompactText& store, const QString& expected)
         const qsizetype from = random.bounded(int(expected.size()));
         const qsizetype to = from + random.bounded(int(expected.size() - from) + 1);
         QCOMPARE(store.slice(from, to), expected.mid(from, to - from));
-        QCOMPARE(store.indexOf(u'\n', from), expected.indexOf(u'\n', from));
     }
 }
 

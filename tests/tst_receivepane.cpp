@@ -1,6 +1,7 @@
 // The receive pane: appending, line breaks, clearing, the user's edits,
-// selection and a long history.
+// selection, a long history and one past the memory budget.
 #include "platform/Fonts.h"
+#include "support/PaneBlocks.h"
 #include "terminal/PaneText.h"
 #include "terminal/ReceivePane.h"
 
@@ -65,22 +66,6 @@ QString copied(ReceivePane& pane)
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(&pane, Qt::Key_C, Qt::ControlModifier);
     return QGuiApplication::clipboard()->text();
-}
-
-std::vector<qsizetype> blocksOf(const PaneText& text)
-{
-    std::vector<qsizetype> starts;
-    for (qsizetype b = 0; b < text.blockCount(); ++b)
-        starts.push_back(text.blockStart(b));
-    return starts;
-}
-
-// The blocks that a text split from scratch has.
-std::vector<qsizetype> freshBlocks(const QString& text)
-{
-    PaneText fresh;
-    fresh.setText(text);
-    return blocksOf(fresh);
 }
 
 // 20000 lines of equal length into a pane of kSmallBudget, which holds them

@@ -1,14 +1,14 @@
 #include "terminal/BlockIndex.h"
 
+#include "terminal/SortedSearch.h"
+
 #include <algorithm>
 
 namespace terminal {
 
 size_t BlockIndex::pageOf(qsizetype block) const
 {
-    const auto it = std::upper_bound(pages_.begin(), pages_.end(), block,
-                                     [](qsizetype b, const Page& page) { return b < page.first; });
-    return size_t(std::max<std::ptrdiff_t>(0, (it - pages_.begin()) - 1));
+    return lastAtOrBefore(pages_, block, [](const Page& page) { return page.first; });
 }
 
 qsizetype BlockIndex::start(qsizetype block) const
@@ -19,13 +19,8 @@ qsizetype BlockIndex::start(qsizetype block) const
 
 qsizetype BlockIndex::blockAt(qsizetype position) const
 {
-    const auto pageIt = std::upper_bound(pages_.begin(), pages_.end(), position,
-                                         [](qsizetype p, const Page& page) { return p < page.start(0); });
-    if (pageIt == pages_.begin())
-        return 0;
-    const Page& page = *(pageIt - 1);
-    const auto it = std::upper_bound(page.offsets.begin(), page.offsets.end(), position - page.base);
-    return page.first + (it - page.offsets.begin()) - 1;
+    const Page& page = pages_[lastAtOrBefore(pages_, position, [](const Page& p) { return p.start(0); })];
+    return page.first + qsizetype(lastAtOrBefore(page.offsets, position - page.base, [](uint16_t o) { return o; }));
 }
 
 void BlockIndex::push_back(qsizetype start)
@@ -94,11 +89,6 @@ void BlockIndex::commit(Edit&& edit) noexcept
     const auto begin = pages_.begin();
     const auto at = pages_.erase(begin + std::ptrdiff_t(edit.firstPage), begin + std::ptrdiff_t(edit.endPage));
     pages_.insert(at, std::make_move_iterator(edit.pages.begin()), std::make_move_iterator(edit.pages.end()));
-}
-
-void BlockIndex::replace(qsizetype first, qsizetype last, const std::vector<qsizetype>& fresh, qsizetype delta)
-{
-    commit(prepareReplace(first, last, fresh, delta));
 }
 
 void BlockIndex::removeFront(qsizetype blocks, qsizetype characters) noexcept

@@ -28,10 +28,10 @@ public:
     void push_back(qsizetype start);
     // Replaces blocks [first, last) by those starting at `fresh` (ascending,
     // between the neighbours' starts as they are after the move) and moves
-    // the blocks from `last` on by `delta`.
-    void replace(qsizetype first, qsizetype last, const std::vector<qsizetype>& fresh, qsizetype delta);
-    // The same in two steps: prepare may throw and changes nothing; commit
-    // never throws. Nothing may change in between.
+    // the blocks from `last` on by `delta`; in two steps, so that an edit of
+    // text and index together can do what allocates first: prepare may
+    // throw and changes nothing, commit never throws. Nothing may change in
+    // between.
     struct Edit;
     Edit prepareReplace(qsizetype first, qsizetype last, const std::vector<qsizetype>& fresh, qsizetype delta);
     void commit(Edit&& edit) noexcept;

@@ -1,8 +1,9 @@
 #include "terminal/CompactText.h"
 
+#include "terminal/SortedSearch.h"
+
 #include <QLatin1StringView>
 #include <algorithm>
-#include <cstring>
 
 namespace terminal {
 
@@ -47,9 +48,7 @@ qsizetype wideEnd(QStringView text, qsizetype from)
 
 size_t CompactText::Segment::runAt(qsizetype offset) const
 {
-    const auto it = std::upper_bound(runs.begin(), runs.end(), offset,
-                                     [](qsizetype o, const Run& run) { return o < run.start; });
-    return size_t(std::max<std::ptrdiff_t>(0, (it - runs.begin()) - 1));
+    return lastAtOrBefore(runs, offset, [](const Run& run) { return run.start; });
 }
 
 char16_t CompactText::Segment::at(qsizetype offset) const
@@ -73,27 +72,6 @@ void CompactText::Segment::appendTo(QString& out, qsizetype from, qsizetype to) 
             out.append(QLatin1StringView(latin.data() + (from - run.widesBefore), n));
         from += n;
     }
-}
-
-qsizetype CompactText::Segment::indexOf(char16_t c, qsizetype from) const
-{
-    for (size_t r = runAt(from); from < length(); ++r) {
-        const Run& run = runs[r];
-        const qsizetype runEnd = r + 1 < runs.size() ? runs[r + 1].start : length();
-        if (isWide(r)) {
-            const char16_t* begin = wide.data() + run.widesBefore + (from - run.start);
-            const char16_t* end = begin + (runEnd - from);
-            const char16_t* found = std::find(begin, end, c);
-            if (found != end)
-                return from + (found - begin);
-        } else if (c <= 0xFF) {
-            const char* begin = latin.data() + (from - run.widesBefore);
-            if (const void* found = std::memchr(begin, c, size_t(runEnd - from)))
-                return from + (static_cast<const char*>(found) - begin);
-        }
-        from = runEnd;
-    }
-    return -1;
 }
 
 void CompactText::Segment::append(QStringView text)
@@ -179,9 +157,7 @@ void CompactText::count(const Segment& segment, int sign) noexcept
 
 size_t CompactText::segmentAt(qsizetype position) const
 {
-    const auto it = std::upper_bound(segments_.begin(), segments_.end(), position,
-                                     [](qsizetype p, const Segment& s) { return p < s.start; });
-    return size_t(std::max<std::ptrdiff_t>(0, (it - segments_.begin()) - 1));
+    return lastAtOrBefore(segments_, position, [](const Segment& s) { return s.start; });
 }
 
 char16_t CompactText::at(qsizetype position) const
@@ -202,17 +178,6 @@ QString CompactText::slice(qsizetype from, qsizetype to) const
                          std::min(to, segment.end()) - segment.start);
     }
     return out;
-}
-
-qsizetype CompactText::indexOf(char16_t c, qsizetype from) const
-{
-    for (size_t s = segmentAt(from); from < length() && s < segments_.size(); ++s) {
-        const Segment& segment = segments_[s];
-        const qsizetype found = segment.indexOf(c, std::max(from, segment.start) - segment.start);
-        if (found >= 0)
-            return segment.start + found;
-    }
-    return -1;
 }
 
 void CompactText::append(QStringView text)

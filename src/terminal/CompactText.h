@@ -29,8 +29,6 @@ public:
     qsizetype length() const { return segments_.empty() ? 0 : segments_.back().end(); }
     char16_t at(qsizetype position) const;
     QString slice(qsizetype from, qsizetype to) const;
-    // The first position at or after `from` that holds `c`, or -1.
-    qsizetype indexOf(char16_t c, qsizetype from) const;
 
     void append(QStringView text);
     // Replaces [from, to) by text.
@@ -74,7 +72,6 @@ private:
         char16_t at(qsizetype offset) const;
         // Appends [from, to) of the segment's text to out.
         void appendTo(QString& out, qsizetype from, qsizetype to) const;
-        qsizetype indexOf(char16_t c, qsizetype from) const;  // an offset, or -1
         // Appends text that fits; encodes each stretch as Latin-1 or wide.
         void append(QStringView text);
         void appendRun(QStringView text, bool wide);
