@@ -8,8 +8,9 @@
 // it touches, and dropping the front drops whole segments: what is left of
 // the first one stays in place, unused, until that segment goes too.
 //
-// Changes that allocate either complete or leave the text as it was: an
-// allocation failure surfaces as std::bad_alloc with nothing changed.
+// An allocation that fails surfaces as std::bad_alloc: an edit then leaves
+// the text as it was, an append may have added part of its text, which
+// truncate takes away again.
 
 #include <QString>
 #include <QStringView>
