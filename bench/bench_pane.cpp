@@ -1,11 +1,19 @@
-// Receive pane benchmark: 64 MB of text lines (ASCII with some Chinese) in
-// 4 KB chunks into a shown pane, as the receive loop feeds it: the window's
-// caret-to-end handler runs after every chunk and events are handled between
-// chunks, so the pane's throttled painting happens as it would.
-// Prints the appendChunk rate, the rate with event handling and painting,
-// the memory growth per received byte, and how long the full history takes
-// to paint at its end, its start and its middle.
+// Receive pane benchmark: 64 MB of text lines in 4 KB chunks into a shown
+// pane, as the receive loop feeds it: the window's caret-to-end handler runs
+// after every chunk and events are handled between chunks, so the pane's
+// throttled painting happens as it would. Three kinds of text, each into a
+// pane of its own: ASCII lines, device-like lines (ASCII with some Chinese)
+// and GBK-heavy mixed lines; then ASCII lines of twice the default budget, past
+// which the oldest lines leave.
+//
+// Prints, for each, the appendChunk rate, the rate with event handling and
+// painting, and the memory per received byte (GBK: one byte for ASCII, two
+// for a Chinese character): what the pane itself holds, and the process's
+// growth. For the device-like lines also how long the full history takes to
+// paint at its end, its start and its middle; for the long stream the
+// trims and the pane's memory against its budget.
 #include "platform/Fonts.h"
+#include "terminal/PaneText.h"
 #include "terminal/ReceivePane.h"
 
 #include <QApplication>
@@ -15,13 +23,15 @@
 #include <QStringList>
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr qsizetype kChunkLength = 4096;
-constexpr qsizetype kTotalLength = 64LL * 1024 * 1024;
+constexpr qsizetype kStreamLength = 64LL * 1024 * 1024;
 
 long residentBytes()
 {
@@ -41,12 +51,10 @@ qsizetype wireBytes(const QString& text)
     return bytes;
 }
 
-// 256 different 4 KB chunks of device-like lines, cut anywhere (also between CR and LF).
-std::vector<QString> makeChunks()
+// 256 different 4 KB chunks of lines made of these words, cut anywhere (also
+// between CR and LF).
+std::vector<QString> makeChunks(const QStringList& words)
 {
-    const QStringList words = {QStringLiteral("温度"), QStringLiteral("status=OK"), QStringLiteral("value=0x1F3A"),
-                               QStringLiteral("电压 12.04V"), QStringLiteral("sensor"), QStringLiteral("ERR"),
-                               QStringLiteral("[INFO]"), QStringLiteral("count")};
     QString text;
     for (int line = 0; text.size() < 256 * kChunkLength; ++line) {
         text += QStringLiteral("%1 ").arg(line, 8, 10, QChar(u'0'));
@@ -71,38 +79,37 @@ struct PaintCounter : QObject {
     }
 };
 
-}  // namespace
-
-int main(int argc, char** argv)
+// A pane dressed and fed as the windows do it.
+std::unique_ptr<terminal::ReceivePane> makePane()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::installFontSubstitutions();
-
-    terminal::ReceivePane pane;
-    pane.setFont(platform::songFont(12, true));
-    QPalette colors = pane.palette();
+    auto pane = std::make_unique<terminal::ReceivePane>();
+    pane->setFont(platform::songFont(12, true));
+    QPalette colors = pane->palette();
     colors.setColor(QPalette::Text, QColor(255, 128, 0));
     colors.setColor(QPalette::Base, Qt::black);
-    pane.setPalette(colors);
-    pane.resize(521, 349);
-    QObject::connect(&pane, &terminal::ReceivePane::changed, &pane,
-                     [&pane] { pane.setCaretPosition(pane.length()); });
-    pane.show();
+    pane->setPalette(colors);
+    pane->resize(521, 349);
+    terminal::ReceivePane* shown = pane.get();
+    QObject::connect(shown, &terminal::ReceivePane::changed, shown,
+                     [shown] { shown->setCaretPosition(shown->length()); });
+    pane->show();
     QCoreApplication::processEvents();
+    return pane;
+}
+
+// Feeds `length` characters of the chunks into the pane and prints the figures.
+void stream(terminal::ReceivePane& pane, const char* name, const std::vector<QString>& chunks, qsizetype length)
+{
     PaintCounter counter;
     pane.viewport()->installEventFilter(&counter);
-
-    const std::vector<QString> chunks = makeChunks();
+    malloc_trim(0);  // what earlier panes gave back does not hide this one's growth
     const long rssBefore = residentBytes();
-
     qint64 appendNs = 0;
     qsizetype bytes = 0;
     qsizetype characters = 0;
     QElapsedTimer wall;
     wall.start();
-    for (size_t i = 0; characters < kTotalLength; ++i) {
+    for (size_t i = 0; characters < length; ++i) {
         const QString& chunk = chunks[i % chunks.size()];
         QElapsedTimer one;
         one.start();
@@ -113,18 +120,25 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
     }
     const double wallMs = msOf(wall);
-    const int paints = counter.paints;
     const long rssAfter = residentBytes();
+    pane.viewport()->removeEventFilter(&counter);
 
     const double megabytes = bytes / 1e6;
-    std::printf("appended %lld characters (%lld bytes as GBK) in %zu-character chunks\n",
-                static_cast<long long>(characters), static_cast<long long>(bytes), static_cast<size_t>(kChunkLength));
+    std::printf("-- %s: %lld characters (%lld bytes as GBK) in %lld-character chunks\n", name,
+                static_cast<long long>(characters), static_cast<long long>(bytes),
+                static_cast<long long>(kChunkLength));
     std::printf("appendChunk alone:               %8.1f MB/s\n", megabytes / (appendNs / 1e9));
     std::printf("with events and painting:        %8.1f MB/s\n", megabytes / (wallMs / 1e3));
-    std::printf("paints while appending:          %8d (%.0f a second)\n", paints, paints / (wallMs / 1e3));
-    std::printf("memory growth:                   %8.2f bytes per received byte (%.2f per character)\n",
+    std::printf("paints while appending:          %8d (%.0f a second)\n", counter.paints,
+                counter.paints / (wallMs / 1e3));
+    std::printf("pane's own memory:               %8.2f bytes per received byte (%.1f MB)\n",
+                double(pane.memoryBytes()) / bytes, pane.memoryBytes() / 1e6);
+    std::printf("process memory growth:           %8.2f bytes per received byte (%.2f per character)\n",
                 double(rssAfter - rssBefore) / bytes, double(rssAfter - rssBefore) / characters);
+}
 
+void paintTimes(terminal::ReceivePane& pane)
+{
     QScrollBar* bar = pane.verticalScrollBar();
     QElapsedTimer timer;
     timer.start();
@@ -142,5 +156,48 @@ int main(int argc, char** argv)
     pane.setCaretPosition(pane.length());
     pane.viewport()->repaint();
     std::printf("caret to the end and paint:       %8.2f ms\n", msOf(timer));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::installFontSubstitutions();
+
+    const std::vector<QString> deviceLike = makeChunks(
+        {QStringLiteral("温度"), QStringLiteral("status=OK"), QStringLiteral("value=0x1F3A"), QStringLiteral("电压 12.04V"),
+         QStringLiteral("sensor"), QStringLiteral("ERR"), QStringLiteral("[INFO]"), QStringLiteral("count")});
+    const std::vector<QString> ascii = makeChunks(
+        {QStringLiteral("temp=25.3"), QStringLiteral("status=OK"), QStringLiteral("value=0x1F3A"),
+         QStringLiteral("volt=12.04V"), QStringLiteral("sensor"), QStringLiteral("ERR"), QStringLiteral("[INFO]"),
+         QStringLiteral("count")});
+    const std::vector<QString> gbkHeavy = makeChunks(
+        {QStringLiteral("温度25.3度"), QStringLiteral("状态正常"), QStringLiteral("电压12.04伏"), QStringLiteral("传感器"),
+         QStringLiteral("错误"), QStringLiteral("[信息]"), QStringLiteral("计数"), QStringLiteral("value=0x1F3A")});
+
+    {
+        auto pane = makePane();
+        stream(*pane, "device-like lines", deviceLike, kStreamLength);
+        paintTimes(*pane);
+    }
+    {
+        auto pane = makePane();
+        stream(*pane, "ASCII lines", ascii, kStreamLength);
+    }
+    {
+        auto pane = makePane();
+        stream(*pane, "GBK-heavy mixed lines", gbkHeavy, kStreamLength);
+    }
+    {
+        auto pane = makePane();
+        const qsizetype budget = terminal::PaneText::kDefaultMemoryBudget;
+        stream(*pane, "ASCII lines, two budgets' worth", ascii, 2 * budget);
+        std::printf("kept:                            %8.1f M characters, %.1f MB of memory (budget %.1f MB)\n",
+                    pane->length() / 1e6, pane->memoryBytes() / 1e6, budget / 1e6);
+        paintTimes(*pane);
+    }
     return 0;
 }

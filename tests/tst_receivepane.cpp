@@ -1,6 +1,7 @@
 // The receive pane: appending, line breaks, clearing, the user's edits,
-// selection and a long history.
+// selection, a long history and one past the memory budget.
 #include "platform/Fonts.h"
+#include "support/PaneBlocks.h"
 #include "terminal/PaneText.h"
 #include "terminal/ReceivePane.h"
 
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <vector>
 
 using terminal::PaneText;
@@ -66,20 +68,19 @@ QString copied(ReceivePane& pane)
     return QGuiApplication::clipboard()->text();
 }
 
-std::vector<qsizetype> blocksOf(const PaneText& text)
-{
-    std::vector<qsizetype> starts;
-    for (qsizetype b = 0; b < text.blockCount(); ++b)
-        starts.push_back(text.blockStart(b));
-    return starts;
-}
+// 20000 lines of equal length into a pane of kSmallBudget, which holds them
+// all; another half budget takes it past the ceiling.
+constexpr qsizetype kSmallBudget = 1 << 20;
+constexpr qsizetype kLineLength = 33;
 
-// The blocks that a text split from scratch has.
-std::vector<qsizetype> freshBlocks(const QString& text)
+QString nearlyFullPane(ReceivePane& pane)
 {
-    PaneText fresh;
-    fresh.setText(text);
-    return blocksOf(fresh);
+    pane.setMemoryBudget(kSmallBudget);
+    QString chunk;
+    for (int i = 0; i < 20000; ++i)
+        chunk += QStringLiteral("line %1 of what was received\n").arg(i, 6, 10, QChar(u'0'));
+    pane.appendChunk(chunk);
+    return chunk;
 }
 
 }  // namespace
@@ -107,6 +108,9 @@ private slots:
     void resizedPanePaintsAsFresh();
     void longLineWithoutBreaks();
     void longHistory();
+    void trimMovesCaretSelectionAndView_data();
+    void trimMovesCaretSelectionAndView();
+    void pastePastTheBudget();
 };
 
 void TestReceivePane::chunksFollowEachOther()
@@ -504,6 +508,91 @@ void TestReceivePane::longHistory()
     pane.grab();
     QCOMPARE(bar->value(), 0);
     QVERIFY(pane.text().endsWith(PaneText::normalizeBreaks(chunk).right(40) + QStringLiteral("the last line")));
+}
+
+void TestReceivePane::trimMovesCaretSelectionAndView_data()
+{
+    QTest::addColumn<int>("line");       // where the caret goes first
+    QTest::addColumn<int>("selection");  // then: 0 Shift+Down three times, 1 Ctrl+A and the wheel up, 2 Shift+Ctrl+Home
+    QTest::addColumn<bool>("viewStays"); // whether the view shows text that stays
+    QTest::newRow("selection and view in what stays") << 17000 << 0 << true;
+    QTest::newRow("selection from the top, view on what stays") << 17000 << 1 << true;
+    QTest::newRow("selection to the top, view on what left") << 17000 << 2 << false;
+    QTest::newRow("selection and view in what left") << 100 << 0 << false;
+}
+
+void TestReceivePane::trimMovesCaretSelectionAndView()
+{
+    // A pane past its budget: the oldest lines leave, and the caret, the
+    // selection and the view stay with the text they were on.
+    QFETCH(int, line);
+    QFETCH(int, selection);
+    QFETCH(bool, viewStays);
+    ReceivePane pane;
+    dress(pane);
+    const QString chunk = nearlyFullPane(pane);
+    QCOMPARE(pane.length(), chunk.size());  // within the budget so far
+    pane.show();
+
+    pane.setCaretPosition(line * kLineLength);
+    if (selection == 0) {
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(&pane, Qt::Key_Down, Qt::ShiftModifier);
+    } else if (selection == 1) {
+        QTest::keyClick(&pane, Qt::Key_A, Qt::ControlModifier);
+        pane.grab();
+        // The caret at the end; the view back among the lines that stay.
+        const QPoint middle = pane.viewport()->rect().center();
+        QWheelEvent wheel(middle, pane.viewport()->mapToGlobal(middle), QPoint(), QPoint(0, 1000 * 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(pane.viewport(), &wheel);
+    } else {
+        QTest::keyClick(&pane, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    const qsizetype caret = pane.caretPosition();
+    const QString selected = copied(pane);
+    const qsizetype from = caret == 0 ? 0 : caret - selected.size();
+    const QImage viewBefore = pane.viewport()->grab().toImage();
+    const int barBefore = pane.verticalScrollBar()->value();
+
+    pane.appendChunk(QString(kSmallBudget / 2, u'x'));  // one long line, past the budget
+    const qsizetype trimmed = chunk.size() + kSmallBudget / 2 - pane.length();
+    QVERIFY(trimmed > 100 * kLineLength && trimmed < 17000 * kLineLength);
+    QCOMPARE(trimmed % kLineLength, 0);  // whole lines
+    QVERIFY(pane.memoryBytes() <= kSmallBudget + kSmallBudget / 8);
+
+    const QString kept = pane.text();
+    QCOMPARE(kept, chunk.mid(trimmed) + QString(kSmallBudget / 2, u'x'));
+    const auto moved = [trimmed](qsizetype position) { return std::max<qsizetype>(0, position - trimmed); };
+    QCOMPARE(pane.caretPosition(), moved(caret));
+    QCOMPARE(copied(pane), kept.mid(moved(from), moved(from + selected.size()) - moved(from)));
+    if (viewStays) {
+        QCOMPARE(pane.viewport()->grab().toImage(), viewBefore);
+        QCOMPARE(pane.verticalScrollBar()->value(), barBefore - trimmed / kLineLength);
+    } else {
+        pane.viewport()->grab();
+        QCOMPARE(pane.verticalScrollBar()->value(), 0);
+    }
+}
+
+void TestReceivePane::pastePastTheBudget()
+{
+    // A paste that takes the pane past its budget: the caret stands after
+    // the pasted text, wherever that moved.
+    ReceivePane pane;
+    dress(pane);
+    const QString chunk = nearlyFullPane(pane);
+    const qsizetype at = 17000 * kLineLength;
+    pane.setCaretPosition(at);
+    const QString pasted = QString(kSmallBudget / 2, u'p');
+    QGuiApplication::clipboard()->setText(pasted);
+    QSignalSpy changes(&pane, &ReceivePane::changed);
+    QTest::keyClick(&pane, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(changes.count(), 1);
+    const qsizetype trimmed = chunk.size() + pasted.size() - pane.length();
+    QVERIFY(trimmed > 0 && trimmed < at);
+    QCOMPARE(pane.text(), chunk.mid(trimmed, at - trimmed) + pasted + chunk.mid(at));
+    QCOMPARE(pane.caretPosition(), at + pasted.size() - trimmed);
 }
 
 QTEST_MAIN(TestReceivePane)

@@ -62,7 +62,7 @@ PaneLayout::Laid PaneLayout::laidOut(qsizetype block) const
 int PaneLayout::layoutBlock(qsizetype block, QTextLayout& layout) const
 {
     const qsizetype start = text_.blockStart(block);
-    layout.setText(displayText(text_.mid(start, text_.blockEnd(block))));
+    layout.setText(displayText(text_.slice(start, text_.blockEnd(block))));
     layout.setFont(font_);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

@@ -2,6 +2,7 @@
 
 #include <QStringView>
 #include <algorithm>
+#include <new>
 
 namespace terminal {
 
@@ -24,9 +25,23 @@ void appendNormalized(QString& destination, QStringView text)
     }
     destination.append(text.sliced(from));
 }
-}  // namespace
 
-PaneText::PaneText() : starts_{0} {}
+// Where a piece of an over-long line that starts at blockStart ends, at the
+// latest at `position`: after a blank where one is near.
+template <typename CharAt>
+qsizetype softSplitPoint(qsizetype blockStart, qsizetype position, CharAt charAt)
+{
+    const qsizetype lowest = std::max(blockStart + 1, position - kSplitLookBack);
+    for (qsizetype s = position; s >= lowest; --s) {
+        if (charAt(s - 1) == u' ')
+            return s;
+    }
+    // No blank near: split anywhere, but never inside a surrogate pair.
+    if (charAt(position - 1).isHighSurrogate() && charAt(position).isLowSurrogate())
+        return position - 1;
+    return position;
+}
+}  // namespace
 
 QString PaneText::normalizeBreaks(const QString& text)
 {
@@ -38,32 +53,58 @@ QString PaneText::normalizeBreaks(const QString& text)
     return result;
 }
 
-void PaneText::append(const QString& chunk)
+PaneText::Trimmed PaneText::append(const QString& chunk)
 {
     if (chunk.isEmpty())
-        return;
+        return {};
     const bool dropFirst = streamEndsWithCR_ && chunk.front() == u'\n';
     streamEndsWithCR_ = chunk.back() == u'\r';
-    const qsizetype oldLength = text_.size();
-    appendNormalized(text_, QStringView(chunk).sliced(dropFirst ? 1 : 0));
-    scanBlocks(starts_.back(), oldLength, text_.size(), starts_);
+    const qsizetype oldLength = length();
+    const qsizetype oldBlocks = blockCount();
+    try {
+        QStringView added = QStringView(chunk).sliced(dropFirst ? 1 : 0);
+        QString normalized;
+        if (added.contains(u'\r')) {
+            normalized.reserve(added.size());
+            appendNormalized(normalized, added);
+            added = normalized;
+        }
+        text_.append(added);
+        std::vector<qsizetype> starts;
+        scanBlocks(added, oldLength, blocks_.back(), oldLength, length(), starts);
+        for (const qsizetype start : starts)
+            blocks_.push_back(start);
+    } catch (const std::bad_alloc&) {
+        // No memory for it: the pane goes on without this chunk.
+        text_.truncate(oldLength);
+        blocks_.truncate(oldBlocks);
+        return {};
+    }
+    return keepWithinBudget();
 }
 
-void PaneText::setText(const QString& text)
+PaneText::Trimmed PaneText::setText(const QString& text)
 {
+    const QString normalized = normalizeBreaks(text);
+    CompactText fresh;
+    fresh.append(normalized);
+    BlockIndex freshBlocks;
+    std::vector<qsizetype> starts;
+    scanBlocks(normalized, 0, 0, 0, normalized.size(), starts);
+    for (const qsizetype start : starts)
+        freshBlocks.push_back(start);
+    // swap, not assign: a cleared pane gives its memory back
+    std::swap(text_, fresh);
+    std::swap(blocks_, freshBlocks);
     ++revision_;
-    text_ = normalizeBreaks(text);
-    std::vector<qsizetype> fresh{0};
-    scanBlocks(0, 0, text_.size(), fresh);
-    starts_.swap(fresh);  // swap, not assign: a cleared pane gives its memory back
+    return keepWithinBudget();
 }
 
-void PaneText::replace(qsizetype from, qsizetype to, const QString& text)
+PaneText::Trimmed PaneText::replace(qsizetype from, qsizetype to, const QString& text)
 {
-    from = std::clamp<qsizetype>(from, 0, text_.size());
-    to = std::clamp<qsizetype>(to, from, text_.size());
+    from = std::clamp<qsizetype>(from, 0, length());
+    to = std::clamp<qsizetype>(to, from, length());
     const QString insert = normalizeBreaks(text);
-    ++revision_;
     // The blocks of the whole lines that the edit touches are split anew; the
     // blocks after them only move by the change in length.
     qsizetype first = blockAt(from);
@@ -72,33 +113,33 @@ void PaneText::replace(qsizetype from, qsizetype to, const QString& text)
     qsizetype last = blockAt(to) + 1;
     while (last < blockCount() && !isHardStart(last))
         ++last;
+    const qsizetype linesStart = blockStart(first);
+    const qsizetype linesEnd = last < blockCount() ? blockStart(last) : length();
+    QString lines = slice(linesStart, from);
+    lines.append(insert);
+    lines.append(slice(to, linesEnd));
 
-    text_.replace(from, to - from, insert);
     const qsizetype delta = insert.size() - (to - from);
     // A following line starts after a '\n' that lies at or after `to`, so it
     // is still there; leave it out of the scan so its start is not added twice.
-    const qsizetype scanEnd = last < blockCount() ? blockStart(last) + delta - 1 : text_.size();
-    std::vector<qsizetype> fresh{blockStart(first)};
-    scanBlocks(blockStart(first), blockStart(first), scanEnd, fresh);
+    const qsizetype scanEnd = last < blockCount() ? linesEnd + delta - 1 : linesStart + lines.size();
+    std::vector<qsizetype> fresh{linesStart};
+    scanBlocks(lines, linesStart, linesStart, linesStart, scanEnd, fresh);
 
-    const auto firstIt = starts_.begin() + first;
-    const auto lastIt = starts_.begin() + last;
-    std::for_each(lastIt, starts_.end(), [delta](qsizetype& start) { start += delta; });
-    starts_.insert(starts_.erase(firstIt, lastIt), fresh.begin(), fresh.end());
+    CompactText::Edit textEdit = text_.prepareReplace(from, to, insert);
+    BlockIndex::Edit blockEdit = blocks_.prepareReplace(first, last, fresh, delta);
+    text_.commit(std::move(textEdit));
+    blocks_.commit(std::move(blockEdit));
+    ++revision_;
+    return keepWithinBudget();
 }
 
 qsizetype PaneText::blockEnd(qsizetype block) const
 {
     if (block + 1 >= blockCount())
-        return text_.size();
+        return length();
     const qsizetype next = blockStart(block + 1);
     return isHardStart(block + 1) ? next - 1 : next;
-}
-
-qsizetype PaneText::blockAt(qsizetype position) const
-{
-    const auto it = std::upper_bound(starts_.begin(), starts_.end(), position);
-    return std::max<qsizetype>(0, (it - starts_.begin()) - 1);
 }
 
 bool PaneText::isHardStart(qsizetype block) const
@@ -106,22 +147,26 @@ bool PaneText::isHardStart(qsizetype block) const
     return block == 0 || text_.at(blockStart(block) - 1) == u'\n';
 }
 
-void PaneText::scanBlocks(qsizetype current, qsizetype scanFrom, qsizetype scanTo, std::vector<qsizetype>& out) const
+void PaneText::scanBlocks(QStringView window, qsizetype windowStart, qsizetype current, qsizetype scanFrom,
+                          qsizetype scanTo, std::vector<qsizetype>& out) const
 {
+    // The look-back of a split may reach before the window, into text held.
+    const auto charAt = [&](qsizetype p) {
+        return p >= windowStart ? window[p - windowStart] : QChar(text_.at(p));
+    };
     // Line breaks are found by a fast search rather than character by
     // character; the next one found is kept while long pieces are cut before it.
-    const QStringView text = QStringView(text_).first(scanTo);
+    const QStringView text = window.first(scanTo - windowStart);
     qsizetype lineBreak = -1;
     for (qsizetype p = scanFrom; p < scanTo;) {
         if (lineBreak < p) {
-            lineBreak = text.indexOf(u'\n', p);
-            if (lineBreak < 0)
-                lineBreak = scanTo;
+            lineBreak = text.indexOf(u'\n', p - windowStart);
+            lineBreak = lineBreak < 0 ? scanTo : lineBreak + windowStart;
         }
         // Where the block from `current` reaches its longest length.
         const qsizetype tooLong = std::max(p, current + kMaxBlockLength);
         if (tooLong < lineBreak) {
-            current = softSplitPoint(current, tooLong);
+            current = softSplitPoint(current, tooLong, charAt);
             out.push_back(current);
             p = tooLong + 1;
         } else if (lineBreak < scanTo) {
@@ -133,17 +178,48 @@ void PaneText::scanBlocks(qsizetype current, qsizetype scanFrom, qsizetype scanT
     }
 }
 
-qsizetype PaneText::softSplitPoint(qsizetype blockStart, qsizetype position) const
+// --- the memory ceiling ------------------------------------------------------
+
+PaneText::Trimmed PaneText::setMemoryBudget(qsizetype bytes)
 {
-    const qsizetype lowest = std::max(blockStart + 1, position - kSplitLookBack);
-    for (qsizetype s = position; s >= lowest; --s) {
-        if (text_.at(s - 1) == u' ')
-            return s;
+    budget_ = std::max<qsizetype>(bytes, 4 * CompactText::kSegmentLength);
+    return keepWithinBudget();
+}
+
+PaneText::Trimmed PaneText::keepWithinBudget() noexcept
+{
+    Trimmed trimmed;
+    while (contentBytes() > budget_) {
+        // What must go, taken as spread evenly over the text; should the older
+        // text be the leaner, the next round takes the rest.
+        const qsizetype content = contentBytes();
+        const qsizetype excess = content - budget_ / 4 * 3;
+        const qsizetype target = std::min(length() * excess / content + 1, length() - budget_ / 4);
+        const qsizetype cut = trimCut(target);
+        if (cut <= 0)
+            break;
+        const qsizetype blocks = blockAt(cut);
+        text_.removeFront(cut);
+        blocks_.removeFront(blocks, cut);
+        trimmed.characters += cut;
+        trimmed.blocks += blocks;
     }
-    // No blank near: split anywhere, but never inside a surrogate pair.
-    if (text_.at(position - 1).isHighSurrogate() && text_.at(position).isLowSurrogate())
-        return position - 1;
-    return position;
+    if (trimmed.characters > 0)
+        ++revision_;
+    return trimmed;
+}
+
+qsizetype PaneText::trimCut(qsizetype target) const noexcept
+{
+    if (target <= 0)
+        return 0;
+    // The start of the line that holds the target; in a line that began
+    // at the very top, the start of the piece that holds it.
+    const qsizetype piece = blockAt(target);
+    qsizetype block = piece;
+    while (block > 0 && !isHardStart(block))
+        --block;
+    return blockStart(block > 0 ? block : piece);
 }
 
 }  // namespace terminal

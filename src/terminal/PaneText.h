@@ -1,12 +1,26 @@
 #pragma once
-// The receive pane's text: one UTF-16 string that holds line breaks as '\n',
-// and the start offset of every display block. A block is a line, or a piece
-// of at most about kMaxBlockLength characters of a longer line, so that laying
-// out one block stays cheap however long a line the device sends.
+// The receive pane's text, with line breaks held as '\n', and the start of
+// every display block. A block is a line, or a piece of at most about
+// kMaxBlockLength characters of a longer line, so that laying out one block
+// stays cheap however long a line the device sends.
 //
-// Appending costs only the length of the chunk. CR LF, a lone LF and a lone CR
-// are each stored as one '\n', also when a chunk ends between CR and LF.
+// Appending costs only the length of the chunk. CR LF, a lone LF and a lone
+// CR are each stored as one '\n', also when a chunk ends between CR and LF.
+// The text is stored compactly (CompactText: about a byte per character of
+// ASCII) and the block starts at two bytes each (BlockIndex).
+//
+// Its memory has a ceiling: once text and index take more than the budget,
+// the oldest whole lines leave the top until three quarters of it are left,
+// but the newest quarter-budget characters always stay (a character never
+// takes four bytes here, so the two rules never clash). A single line longer
+// than that loses its oldest pieces instead. The default budget, 256 MiB,
+// thus keeps at least the newest 64 Mi characters, and about 190 million of
+// ASCII text lines; a trim comes once per 64 MiB received.
 
+#include "terminal/BlockIndex.h"
+#include "terminal/CompactText.h"
+
+#include <QChar>
 #include <QString>
 #include <vector>
 
@@ -15,46 +29,66 @@ namespace terminal {
 class PaneText {
 public:
     static constexpr qsizetype kMaxBlockLength = 1024;
+    static constexpr qsizetype kDefaultMemoryBudget = 256LL * 1024 * 1024;
 
-    PaneText();
+    // What left the top: positions and block numbers after it moved back by these.
+    struct Trimmed {
+        qsizetype characters = 0;
+        qsizetype blocks = 0;
+    };
 
     // Appends received text; a LF that directly follows a CR that ended the
-    // previous chunk belongs to that CR's line break and is dropped.
-    void append(const QString& chunk);
+    // previous chunk belongs to that CR's line break and is dropped. When
+    // memory for it cannot be had, the chunk is left out and the text stays
+    // as it was.
+    Trimmed append(const QString& chunk);
     // Replaces the whole text. The state of the received stream (a CR last)
     // is kept, so a LF arriving next still completes that line break.
-    void setText(const QString& text);
+    Trimmed setText(const QString& text);
     // Replaces [from, to) by text, which may hold line breaks of any kind.
-    void replace(qsizetype from, qsizetype to, const QString& text);
+    // setText and replace change nothing when they throw std::bad_alloc.
+    Trimmed replace(qsizetype from, qsizetype to, const QString& text);
 
-    const QString& text() const { return text_; }
-    qsizetype length() const { return text_.size(); }
-    QString mid(qsizetype from, qsizetype to) const { return text_.mid(from, to - from); }
-    QChar at(qsizetype position) const { return text_.at(position); }
+    QString text() const { return text_.slice(0, text_.length()); }
+    qsizetype length() const { return text_.length(); }
+    QString slice(qsizetype from, qsizetype to) const { return text_.slice(from, to); }
+    QChar at(qsizetype position) const { return QChar(text_.at(position)); }
 
-    // Changes whenever text already held may have changed (setText, replace);
-    // an append only adds text at the end.
+    // Changes whenever text already held may have changed or moved (setText,
+    // replace, a trim); an append that trims nothing only adds at the end.
     quint64 revision() const { return revision_; }
 
-    qsizetype blockCount() const { return static_cast<qsizetype>(starts_.size()); }
-    qsizetype blockStart(qsizetype block) const { return starts_[static_cast<size_t>(block)]; }
+    qsizetype blockCount() const { return blocks_.count(); }
+    qsizetype blockStart(qsizetype block) const { return blocks_.start(block); }
     // End of the block's visible text: before its line break, if it has one.
     qsizetype blockEnd(qsizetype block) const;
     // The block that shows the caret position (the later one at a block start).
-    qsizetype blockAt(qsizetype position) const;
+    qsizetype blockAt(qsizetype position) const { return blocks_.blockAt(position); }
+
+    Trimmed setMemoryBudget(qsizetype bytes);
+    qsizetype memoryBudget() const { return budget_; }
+    // What text and index have allocated.
+    qsizetype memoryBytes() const { return text_.memoryBytes() + blocks_.memoryBytes(); }
 
     // Each line break form as one '\n'.
     static QString normalizeBreaks(const QString& text);
 
 private:
     // Adds the starts of the blocks that begin in [scanFrom, scanTo), where
-    // current is the start of the block that scanFrom lies in.
-    void scanBlocks(qsizetype current, qsizetype scanFrom, qsizetype scanTo, std::vector<qsizetype>& out) const;
-    qsizetype softSplitPoint(qsizetype blockStart, qsizetype position) const;
+    // current is the start of the block that scanFrom lies in. `window`
+    // holds the text from `windowStart` to at least scanTo.
+    void scanBlocks(QStringView window, qsizetype windowStart, qsizetype current, qsizetype scanFrom,
+                    qsizetype scanTo, std::vector<qsizetype>& out) const;
     bool isHardStart(qsizetype block) const;
+    // What text and index hold, in O(1).
+    qsizetype contentBytes() const { return text_.contentBytes() + 2 * blocks_.count(); }
+    Trimmed keepWithinBudget() noexcept;
+    // Where a trim that should leave from about `target` on cuts.
+    qsizetype trimCut(qsizetype target) const noexcept;
 
-    QString text_;
-    std::vector<qsizetype> starts_;  // starts_[0] == 0; ascending
+    CompactText text_;
+    BlockIndex blocks_;
+    qsizetype budget_ = kDefaultMemoryBudget;
     bool streamEndsWithCR_ = false;
     quint64 revision_ = 0;
 };

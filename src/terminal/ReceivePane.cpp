@@ -9,6 +9,7 @@
 #include <QStyleHints>
 #include <algorithm>
 #include <climits>
+#include <new>
 
 namespace terminal {
 
@@ -39,14 +40,18 @@ ReceivePane::ReceivePane(QWidget* parent) : QAbstractScrollArea(parent)
 
 void ReceivePane::appendChunk(const QString& chunk)
 {
-    text_.append(chunk);
+    followTrim(text_.append(chunk));
     scheduleRefresh();
     emit changed();
 }
 
 void ReceivePane::setText(const QString& text)
 {
-    text_.setText(text);
+    try {
+        text_.setText(text);
+    } catch (const std::bad_alloc&) {
+        return;  // no memory for it: the pane stays as it was
+    }
     caret_ = anchor_ = 0;
     top_ = {};
     preferredX_ = -1;
@@ -59,12 +64,39 @@ QString ReceivePane::text() const { return text_.text(); }
 
 qsizetype ReceivePane::length() const { return text_.length(); }
 
+void ReceivePane::setMemoryBudget(qsizetype bytes)
+{
+    const PaneText::Trimmed trimmed = text_.setMemoryBudget(bytes);
+    if (trimmed.characters > 0) {
+        followTrim(trimmed);
+        scheduleRefresh();
+        emit changed();
+    }
+}
+
+qsizetype ReceivePane::memoryBytes() const { return text_.memoryBytes(); }
+
 qsizetype ReceivePane::caretPosition() const { return caret_; }
 
 void ReceivePane::setCaretPosition(qsizetype position)
 {
     preferredX_ = -1;
     moveCaret(position, false);
+}
+
+void ReceivePane::followTrim(const PaneText::Trimmed& trimmed)
+{
+    if (trimmed.characters == 0)
+        return;
+    // A selection that reached into what left keeps the part that stays; a
+    // view that showed it starts at the new top.
+    caret_ = std::max<qsizetype>(0, caret_ - trimmed.characters);
+    anchor_ = std::max<qsizetype>(0, anchor_ - trimmed.characters);
+    const auto moveBack = [&trimmed](RowPos pos) {
+        return pos.block >= trimmed.blocks ? RowPos{pos.block - trimmed.blocks, pos.row} : RowPos{};
+    };
+    top_ = moveBack(top_);
+    endTop_ = moveBack(endTop_);
 }
 
 // --- refresh and scrolling ---------------------------------------------------

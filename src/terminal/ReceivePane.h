@@ -2,10 +2,12 @@
 // The receive pane: a multi-line text box with a vertical scroll bar that
 // grows by whole chunks at its end, fast and lean for long sessions.
 //
-// Cost per appended chunk does not depend on what the pane already holds, and
-// its history costs about two bytes per character. CR LF, a lone LF and a
-// lone CR each show as one line break, also when CR and LF come in two
-// chunks. The user can select and copy, and can type into it (the window's
+// Cost per appended chunk does not depend on what the pane already holds;
+// its history costs about a byte per character of ASCII, two of Chinese, and
+// has a ceiling: past the memory budget the oldest whole lines leave the top
+// (PaneText), and the caret, the selection and the view move with the text
+// that stays. CR LF, a lone LF and a lone CR each show as one line break,
+// also when CR and LF come in two chunks. The user can select and copy, and can type into it (the window's
 // Change handler then moves the caret to the end). The selection stays shown
 // when the pane loses the focus.
 
@@ -30,6 +32,10 @@ public:
     QString text() const;      // every line break as '\n'
     qsizetype length() const;  // in characters, as caret positions count
 
+    // The ceiling of the text's memory (PaneText::kDefaultMemoryBudget unless set).
+    void setMemoryBudget(qsizetype bytes);
+    qsizetype memoryBytes() const;
+
     qsizetype caretPosition() const;
     // Moves the caret, clears the selection and scrolls the caret into view.
     void setCaretPosition(qsizetype position);
@@ -45,6 +51,8 @@ private:
     void syncScrollBar();
     int visibleRows() const;
     void scrollByRows(qsizetype rows);
+    // Moves caret, selection and view back by what left the top.
+    void followTrim(const PaneText::Trimmed& trimmed);
 
     // Caret and selection.
     void moveCaret(qsizetype position, bool keepAnchor);

@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace terminal {
 
@@ -113,7 +114,7 @@ qsizetype ReceivePane::positionAt(QPoint point) const
     return laid.start + std::min(inBlock, rowEnd(laid.layout, row.row));
 }
 
-QString ReceivePane::selectedText() const { return text_.mid(std::min(caret_, anchor_), std::max(caret_, anchor_)); }
+QString ReceivePane::selectedText() const { return text_.slice(std::min(caret_, anchor_), std::max(caret_, anchor_)); }
 
 void ReceivePane::copySelection() const
 {
@@ -130,9 +131,16 @@ void ReceivePane::replaceSelection(const QString& text)
     if (from == to && text.isEmpty())
         return;
     const qsizetype before = text_.length();
-    text_.replace(from, to, text);
+    PaneText::Trimmed trimmed;
+    try {
+        trimmed = text_.replace(from, to, text);
+    } catch (const std::bad_alloc&) {
+        return;  // no memory for the edit: the pane stays as it was
+    }
+    const qsizetype inserted = text_.length() + trimmed.characters - before + (to - from);
+    followTrim(trimmed);
     preferredX_ = -1;
-    moveCaret(from + (text_.length() - before) + (to - from), false);
+    moveCaret(from + inserted - trimmed.characters, false);
     emit changed();
 }
 
