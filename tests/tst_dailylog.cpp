@@ -5,6 +5,7 @@
 
 #include "platform/Files.h"
 #include "platform/Notices.h"
+#include "support/FifoWatchdog.h"
 #include "support/SmallFilesystem.h"
 #include "terminal/DailyLog.h"
 
@@ -15,10 +16,9 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <atomic>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 using platform::AppendResult;
@@ -267,27 +267,16 @@ private slots:
             QVERIFY(QFile::link(folder.filePath("missing/target.txt"), path));
         }
 
-        // Should the open block after all, this lets it go after a while, and
-        // what the FIFO got shows it.
-        std::atomic<bool> done {false};
-        int rescuer = -1;
-        std::thread watchdog([&] {
-            for (int i = 0; i < 50 && !done; ++i)
-                ::usleep(100 * 1000);
-            if (!done && kind == "fifo")
-                rescuer = ::open(native.constData(), O_RDONLY | O_NONBLOCK);
-        });
+        std::optional<testing::FifoWatchdog> watchdog;
+        if (kind == "fifo")
+            watchdog.emplace(path);
         const AppendResult result = platform::appendToFile(path, QByteArrayView("AB"));
-        done = true;
-        watchdog.join();
-        char buffer[16];
-        for (const int fd : {reader, rescuer}) {
-            if (fd >= 0) {
-                QVERIFY2(::read(fd, buffer, sizeof buffer) <= 0, "the FIFO got bytes");
-                ::close(fd);
-            }
+        QVERIFY2(!(watchdog && watchdog->stop()), "the open blocked on the FIFO");
+        if (reader >= 0) {
+            char buffer[16];
+            QVERIFY2(::read(reader, buffer, sizeof buffer) <= 0, "the FIFO got bytes");
+            ::close(reader);
         }
-        QVERIFY2(rescuer < 0, "the open blocked on the FIFO");
 
         QCOMPARE(result.failure, reason);
         QCOMPARE(bool(result), reason.isEmpty());

@@ -2,6 +2,7 @@
 
 #include "platform/SerialControl.h"
 #include "platform/Shapes.h"
+#include "support/FifoWatchdog.h"
 #include "support/SmallFilesystem.h"
 #include "support/TerminalFixture.h"
 #include "terminal/Form1.h"
@@ -21,6 +22,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -310,16 +312,9 @@ private slots:
             else
                 QFile::remove(path);
         };
-        // An open that blocked on the FIFO would freeze the window; this
-        // lets it go after a while, and what the FIFO got then shows it.
-        std::atomic<bool> finished {false};
-        int rescuer = -1;
-        std::thread watchdog([&] {
-            for (int i = 0; i < 50 && !finished; ++i)
-                ::usleep(100 * 1000);
-            if (!finished && fault == "fifo")
-                rescuer = ::open(native.constData(), O_RDONLY | O_NONBLOCK);
-        });
+        std::optional<testing::FifoWatchdog> watchdog;  // an open that blocked would freeze the window
+        if (fault == "fifo")
+            watchdog.emplace(path);
         f.form.Text1->setText(path);
 
         QList<QByteArray> chunks;
@@ -342,12 +337,8 @@ private slots:
             .waitUntil([&] { return f.form.Text4->text() == all; })
             .then([&] { f.form.Command4_Click(); });
         const bool ran = f.receiveWhile(script);
-        finished = true;
-        watchdog.join();
-        if (rescuer >= 0)
-            ::close(rescuer);
+        QVERIFY2(!(watchdog && watchdog->stop()), "the log's open blocked on the FIFO");
         QVERIFY(ran);
-        QVERIFY2(rescuer < 0, "the log's open blocked on the FIFO");
         QFile log(path);
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY2(log.readAll() == all, "the log is not every byte in order");
