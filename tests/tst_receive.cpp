@@ -2,9 +2,13 @@
 
 #include "platform/SerialControl.h"
 #include "platform/Shapes.h"
+#include "support/FifoWatchdog.h"
+#include "support/SmallFilesystem.h"
 #include "support/TerminalFixture.h"
 #include "terminal/Form1.h"
+#include "terminal/Form3.h"
 #include "terminal/ReceivePane.h"
+#include "terminal/Windows.h"
 
 #include <QDir>
 #include <QLabel>
@@ -12,9 +16,18 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+#include <array>
+#include <atomic>
 #include <ctime>
+#include <fcntl.h>
+#include <functional>
 #include <limits>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
+using terminal::TerminalView;
 using testing::Script;
 using testing::TerminalFixture;
 
@@ -25,6 +38,67 @@ double processCpuSeconds()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
+
+// Bytes the port object holds for the next read; -1 when it refuses.
+int waitingIn(const TerminalView& view)
+{
+    try {
+        return view.MSComm1->InBufferCount();
+    } catch (const platform::SerialError&) {
+        return -1;
+    }
+}
+
+std::array<int, 5> clockOf(const TerminalView& view)
+{
+    return {view.swDays, view.swHours, view.swMinutes, view.swSeconds, view.swTenths};
+}
+
+// Numbered lines, so that a byte lost or out of order shows where.
+QByteArray numberedLines(qsizetype size)
+{
+    QByteArray lines;
+    lines.reserve(size + 64);
+    for (int n = 0; lines.size() < size; ++n)
+        lines += QByteArray::number(n).rightJustified(7, '0') + " the quick brown fox jumps over the lazy dog\n";
+    lines.truncate(size);
+    return lines;
+}
+
+// Writes the bytes at the device end from a thread of its own, as a device
+// that sends flat out; the pty holds only a few kilobytes.
+class Flood {
+public:
+    Flood(testing::Pty& pty, QByteArray bytes) : bytes_(std::move(bytes))
+    {
+        writer_ = std::thread([this, &pty] {
+            pty.write(bytes_);
+            done_ = true;
+        });
+    }
+    ~Flood()
+    {
+        if (writer_.joinable())
+            writer_.join();
+    }
+    const QByteArray& bytes() const { return bytes_; }
+
+    // Once the program has closed the port: everything it left unread.
+    QByteArray unreadAtThePort(testing::Pty& pty)
+    {
+        QByteArray unread;
+        while (!done_)
+            unread += pty.readPortSide(20);
+        unread += pty.readPortSide(200);
+        writer_.join();
+        return unread;
+    }
+
+private:
+    QByteArray bytes_;
+    std::atomic<bool> done_ {false};
+    std::thread writer_;
+};
 }  // namespace
 
 class ReceiveTest : public QObject {
@@ -190,25 +264,92 @@ private slots:
         QVERIFY(f.form.Text4->text().startsWith(QString::fromUtf8("x你好 ")));
     }
 
+    // Each row: a log that cannot be written while two chunks come, then the
+    // fault goes. The pane shows everything all along, the log gets every
+    // byte in order, and the user is told once each way, without a modal box.
+    void unwritableLogFolderStillShowsAndThenLogsAgain_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("chunkSize");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing folder") << "missing folder" << 2 << "No such file or directory";
+        QTest::newRow("directory in place of the log") << "directory" << 2 << "Is a directory";
+        QTest::newRow("FIFO in place of the log") << "fifo" << 2 << "It is a FIFO, not a regular file";
+        QTest::newRow("full filesystem") << "full" << 3000 << "No space left on device";
+    }
     void unwritableLogFolderStillShowsAndThenLogsAgain()
     {
+        QFETCH(QString, fault);
+        QFETCH(int, chunkSize);
+        QFETCH(QString, reason);
         TerminalFixture f;
-        const QString folder = f.services.programFolder() + "/later";
+        testing::SmallFilesystem disk(64 * 1024);
+        QString folder = f.services.programFolder();
+        if (fault == "full") {
+            if (!disk.isValid())
+                QSKIP(qPrintable("no small filesystem to fill (" + disk.whyNot() +
+                                 "); tst_dailylog covers a full disk on a fake file"));
+            folder = disk.path();
+            QFile filler(folder + "/filler");
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            QCOMPARE(filler.write(QByteArray(60 * 1024, 'f')), qint64(60 * 1024));
+        } else if (fault == "missing folder") {
+            folder += "/later";
+        }
         const QString path = folder + "/log.txt";
-        f.form.Text1->setText(path);
-        Script script;
-        script.then([&] { f.pty.write("AB"); })
-            .waitUntil([&] { return f.form.Text4->text() == "AB"; })
-            .then([&] {
+        const QByteArray native = QFile::encodeName(path);
+        if (fault == "directory")
+            QVERIFY(QDir().mkdir(path));
+        if (fault == "fifo")
+            QCOMPARE(::mkfifo(native.constData(), 0644), 0);
+        const auto mend = [&] {
+            if (fault == "full")
+                QFile::remove(folder + "/filler");
+            else if (fault == "missing folder")
                 QDir().mkpath(folder);
-                f.pty.write("CD");
+            else if (fault == "directory")
+                QDir().rmdir(path);
+            else
+                QFile::remove(path);
+        };
+        std::optional<testing::FifoWatchdog> watchdog;  // an open that blocked would freeze the window
+        if (fault == "fifo")
+            watchdog.emplace(path);
+        f.form.Text1->setText(path);
+
+        QList<QByteArray> chunks;
+        for (char c : {'A', 'C', 'E'})
+            chunks << (QByteArray(1, c) + QByteArray(1, char(c + 1))).repeated(chunkSize / 2);
+        const QByteArray all = chunks.join();
+        std::size_t toldWhileFailing = 0;
+        std::size_t messagesWhileFailing = 1;
+        Script script;
+        script.then([&] { f.pty.write(chunks[0]); })
+            .waitUntil([&] { return f.form.Text4->text() == chunks[0]; })
+            .then([&] { f.pty.write(chunks[1]); })
+            .waitUntil([&] { return f.form.Text4->text() == chunks[0] + chunks[1]; })
+            .then([&] {
+                toldWhileFailing = f.services.notices.shown.size();
+                messagesWhileFailing = f.services.messages.shown.size();
+                mend();
+                f.pty.write(chunks[2]);
             })
-            .waitUntil([&] { return f.form.Text4->text() == "ABCD"; })
+            .waitUntil([&] { return f.form.Text4->text() == all; })
             .then([&] { f.form.Command4_Click(); });
-        QVERIFY(f.receiveWhile(script));
+        const bool ran = f.receiveWhile(script);
+        QVERIFY2(!(watchdog && watchdog->stop()), "the log's open blocked on the FIFO");
+        QVERIFY(ran);
         QFile log(path);
         QVERIFY(log.open(QIODevice::ReadOnly));
-        QCOMPARE(log.readAll(), QByteArray("CD"));
+        QVERIFY2(log.readAll() == all, "the log is not every byte in order");
+        QCOMPARE(toldWhileFailing, std::size_t(1));
+        QCOMPARE(messagesWhileFailing, std::size_t(0));
+        const auto& told = f.services.notices.shown;
+        QCOMPARE(told.size(), std::size_t(2));
+        QVERIFY2(told[0].text.contains(path) && told[0].text.contains(reason), qPrintable(told[0].text));
+        QVERIFY2(told[1].text.contains(path) && told[1].text.contains("can be written again"), qPrintable(told[1].text));
+        QCOMPARE(told[0].title, QString("Quorrel"));
+        QVERIFY(f.services.messages.shown.empty());
     }
 
     void rolloverMovesOnAtTenPastMidnightOnly_data()
@@ -235,26 +376,140 @@ private slots:
     void vanishedDeviceNeitherCrashesNorSpins()
     {
         TerminalFixture f;
-        double cpuDuringHangUp = 0;
-        bool openAfterHangUp = true;
         Script script;
         script.then([&] { f.pty.write("before the hang-up"); })
             .waitUntil([&] { return f.form.Text4->text() == "before the hang-up"; })
             .then([&] { f.pty.closeDevice(); })
-            .pause(100)
-            .then([&] { cpuDuringHangUp = processCpuSeconds(); })
-            .pause(1000)
-            .then([&] {
-                cpuDuringHangUp = processCpuSeconds() - cpuDuringHangUp;
-                openAfterHangUp = f.form.MSComm1->PortOpen();
-                f.form.Command4_Click();
-            });
+            .waitUntil([&] { return f.form.receiving == 0; });  // the loop ends by itself
         QVERIFY(f.receiveWhile(script));
-        QVERIFY(!openAfterHangUp);
+        const double cpuBefore = processCpuSeconds();
+        QEventLoop idle;
+        QTimer::singleShot(1000, &idle, &QEventLoop::quit);
+        idle.exec();
+        const double cpuDuringHangUp = processCpuSeconds() - cpuBefore;
+        QVERIFY(!f.form.MSComm1->PortOpen());
         QCOMPARE(f.form.receiving, quint8(0));
         QCOMPARE(f.logBytes(), QByteArray("before the hang-up"));
         // A spinning loop would use the whole second.
         QVERIFY2(cpuDuringHangUp < 0.5, qPrintable(QString::number(cpuDuringHangUp)));
+    }
+
+    // A device that goes away disconnects its view as the disconnect command
+    // does: what came before it went is logged and shown (even a lone byte),
+    // the status reads disconnected, the clock stops; the user is told why,
+    // without a modal box; one click connects again once it is back.
+    void vanishedDeviceDisconnectsTheViewAndOneClickReconnects_data()
+    {
+        QTest::addColumn<bool>("large");
+        QTest::newRow("small view") << false;
+        QTest::newRow("large view") << true;
+    }
+    void vanishedDeviceDisconnectsTheViewAndOneClickReconnects()
+    {
+        QFETCH(bool, large);
+        TerminalFixture f;
+        if (large)
+            windows::showForm3();
+        TerminalView& view = large ? static_cast<TerminalView&>(*windows::form3IfLoaded()) : f.form;
+        const std::function<void()> connect = [&] {
+            if (large)
+                windows::form3IfLoaded()->Label13_Click();
+            else
+                f.form.Command1_Click();
+        };
+        const std::function<void()> stop = [&] {
+            if (large)
+                windows::form3IfLoaded()->Label14_Click();
+            else
+                f.form.Command4_Click();
+        };
+        const QString disconnected = large ? "端口关闭！" : "已断开";
+        const QString connected = large ? "正在接收..." : "已连接";
+
+        Script script;
+        script.then([&] { f.pty.write("before"); })
+            .waitUntil([&] { return view.Text4->text() == "before"; })
+            .then([&] { f.pty.write("Z"); })  // one byte waits for a second that never comes
+            .waitUntil([&] { return waitingIn(view) == 1 && view.swTenths + view.swSeconds > 0; })
+            .then([&] { f.pty.closeDevice(); })
+            .waitUntil([&] { return view.receiving == 0; });
+        QVERIFY(testing::runWhileReceiving(connect, script, stop));
+        QCOMPARE(view.receiving, quint8(0));
+        QCOMPARE(view.Label8->text(), disconnected);
+        QVERIFY(!view.MSComm1->PortOpen());
+        QCOMPARE(f.logBytes(), QByteArray("beforeZ"));
+        QCOMPARE(view.Text4->text(), QString("beforeZ"));
+        QVERIFY(f.services.messages.shown.empty());
+        QCOMPARE(f.services.notices.shown.size(), std::size_t(1));
+        const QString told = f.services.notices.shown[0].text;
+        QCOMPARE(told, QString("Com1 (%1) went away: Input/output error. Connect again once it is back.")
+                           .arg(f.pty.slavePath()));
+
+        const std::array<int, 5> paused = clockOf(view);
+        QSignalSpy ticks(view.Timer2, &QTimer::timeout);
+        while (ticks.count() < 3)
+            QVERIFY(ticks.wait(1000));
+        QCOMPARE(clockOf(view), paused);
+
+        testing::Pty back;
+        QVERIFY(back.isValid());
+        back.mapTo(f.services, 1);
+        QString statusWhileConnected;
+        Script again;
+        again.then([&] {
+                 statusWhileConnected = view.Label8->text();
+                 back.write("again");
+             })
+            .waitUntil([&] { return view.Text4->text() == "beforeZagain"; })
+            .then(stop);
+        QVERIFY(testing::runWhileReceiving(connect, again, stop));
+        QCOMPARE(statusWhileConnected, connected);
+        QCOMPARE(f.logBytes(), QByteArray("beforeZagain"));
+        QCOMPARE(view.Label8->text(), disconnected);
+        QCOMPARE(f.services.notices.shown.size(), std::size_t(1));
+        QVERIFY(f.services.messages.shown.empty());
+    }
+
+    // Each row ends the connection in the middle of a flood, at a moment the
+    // port object holds bytes it has read: the log then holds every byte the
+    // program took from the device, and the rest still waits at the port.
+    void bytesAlreadyReadAreLoggedWhenTheConnectionEnds_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("paneGoesOn");
+        QTest::newRow("disconnect") << "disconnect" << true;
+        QTest::newRow("view switch") << "switch" << true;
+        QTest::newRow("close") << "close" << false;
+    }
+    void bytesAlreadyReadAreLoggedWhenTheConnectionEnds()
+    {
+        QFETCH(QString, ending);
+        QFETCH(bool, paneGoesOn);
+        TerminalFixture f;
+        Flood flood(f.pty, numberedLines(8 * 1000 * 1000));
+        int waitingAtTheEnd = 0;
+        Script script;
+        script.waitUntil([&] { return f.logBytes().size() > 100000 && waitingIn(f.form) >= 2; })
+            .then([&] {
+                waitingAtTheEnd = waitingIn(f.form);
+                if (ending == "disconnect")
+                    f.form.Command4_Click();
+                else if (ending == "switch")
+                    f.form.Command10_Click();
+                else
+                    f.form.Command5_Click();
+            });
+        QVERIFY(f.receiveWhile(script));
+        QVERIFY(!f.form.MSComm1->PortOpen());
+        const QByteArray unread = flood.unreadAtThePort(f.pty);
+        const QByteArray logged = f.logBytes();
+        QVERIFY2(waitingAtTheEnd >= 2, "nothing was waiting when the connection ended");
+        QVERIFY2(!unread.isEmpty(), "the flood ended before the connection did");
+        QCOMPARE(logged.size() + unread.size(), flood.bytes().size());
+        QVERIFY2(logged + unread == flood.bytes(), "the log is not every byte read, in order");
+        if (paneGoesOn)
+            QVERIFY(f.form.Text4->text() == QString::fromLatin1(logged));
+        QCOMPARE(f.services.endProgramCalls, ending == "close" ? 1 : 0);
     }
 
     void portThatCannotBeOpenedLetsTheUserTryAgain()

@@ -7,11 +7,13 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+#include <atomic>
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 using platform::SerialControl;
@@ -300,6 +302,40 @@ private slots:
         QCOMPARE(control.PortOpen(), false);
     }
 
+    // Each is refused at open with a text that says what is wrong and where.
+    void openRefusedWithAClearText_data()
+    {
+        QTest::addColumn<QString>("mapping");  // "in use": the pty, held by another control
+        QTest::addColumn<QString>("error");
+        const QString empty = QStringLiteral(
+            "Cannot open Com1: its device path (Com1 in the section [Ports] of the settings) is empty; it must name "
+            "the device, for example /dev/ttyUSB0.");
+        QTest::newRow("empty mapping") << "" << empty;
+        QTest::newRow("blank mapping") << "   " << empty;
+        QTest::newRow("port in use") << "in use" << "Cannot open Com1 (%1): the port is in use by another program";
+    }
+    void openRefusedWithAClearText()
+    {
+        QFETCH(QString, mapping);
+        QFETCH(QString, error);
+        std::unique_ptr<SerialControl> holder;
+        if (mapping == "in use")
+            holder = openControl();
+        else
+            services_->store(QStringLiteral("Ports"), QStringLiteral("Com1"), mapping);
+        SerialControl control;
+        control.setSettings(QStringLiteral("9600,n,8,1"));
+        QCOMPARE(errorTextOf([&] { control.setPortOpen(true); }),
+                 error.contains("%1") ? error.arg(pty_->slavePath()) : error);
+        QCOMPARE(control.PortOpen(), false);
+        if (holder) {
+            // Free again once the other holder lets go.
+            holder.reset();
+            control.setPortOpen(true);
+            QCOMPARE(control.PortOpen(), true);
+        }
+    }
+
     void closedPortRefusesReadingAndWriting()
     {
         SerialControl control;
@@ -399,6 +435,44 @@ private slots:
         while (total < 40000 && arrived.wait(3000))
             total += control->Input().size();
         QCOMPARE(total, qsizetype(40000));
+    }
+
+    // Unpolled, the control reads ahead only so far and leaves the rest to
+    // the kernel, which holds the device back; nothing is lost, and all of it
+    // comes, in order, once it is read.
+    void readAheadIsBoundedAndLosesNothing()
+    {
+        auto control = openControl();
+        const qsizetype total = SerialControl::kReadAheadLimit + 8 * 1024 * 1024;
+        QByteArray sent(total, Qt::Uninitialized);
+        for (qsizetype i = 0; i < total; ++i)
+            sent[i] = char('a' + (i / 4093) % 26);
+        std::atomic<bool> writerDone {false};
+        std::thread writer([&] {
+            pty_->write(sent);
+            writerDone = true;
+        });
+        // Let the event loop run until the control stops taking bytes in.
+        QSignalSpy arrived(control.get(), &SerialControl::dataArrived);
+        while (arrived.wait(500)) {
+        }
+        const bool stalled = !writerDone;
+        QByteArray got;
+        while (got.size() < total) {
+            control->Input();
+            if (control->lastInputBytes().isEmpty())
+                break;
+            got += control->lastInputBytes();
+            if (got.size() < total && !waitUntil([&] { return control->InBufferCount() > 0; }))
+                break;
+        }
+        control.reset();
+        while (!writerDone)
+            pty_->readPortSide(20);  // what the control did not take, so that the writer can end
+        writer.join();
+        QVERIFY2(stalled, "the control took in everything the device sent without being read");
+        QCOMPARE(got.size(), total);
+        QVERIFY(got == sent);
     }
 
     // The kernel's flags after open and after changes on the open port.
@@ -519,6 +593,10 @@ private slots:
 
         // What had arrived is still there to read, once.
         QCOMPARE(control->PortOpen(), false);
+        QVERIFY(control->deviceVanished());
+        QCOMPARE(control->vanishedText(), QStringLiteral("Com1 (%1) went away: Input/output error. Connect again once it "
+                                                         "is back.")
+                                              .arg(pty_->slavePath()));
         QCOMPARE(control->InBufferCount(), qint16(4));
         QCOMPARE(control->Input(), QStringLiteral("ab你"));
         QCOMPARE(errorTextOf([&] { control->InBufferCount(); }), QStringLiteral("The port is not open."));

@@ -106,4 +106,10 @@ int repairAfterOpen(int fd, const LineSettings& line, qint32 handshaking)
     return changeBits(fd, bits);
 }
 
+int lineError(int fd)
+{
+    termios tio {};
+    return ::tcgetattr(fd, &tio) == 0 ? 0 : errno;
+}
+
 }  // namespace platform

@@ -21,4 +21,8 @@ int applyFlowBits(int fd, qint32 handshaking);
 // without touching the bits it did set.
 int repairAfterOpen(int fd, const LineSettings& line, qint32 handshaking);
 
+// Whether the port still answers: 0, or the errno that a hung-up or vanished
+// device gives (reads of a hung-up line only see the end of the input).
+int lineError(int fd);
+
 }  // namespace platform

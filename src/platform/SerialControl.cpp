@@ -4,10 +4,14 @@
 #include "platform/LineTermios.h"
 #include "platform/ShortText.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSerialPort>
 #include <QtGlobal>
+#include <cerrno>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <utility>
 
 namespace platform {
@@ -16,10 +20,22 @@ namespace {
 
 const char kWireEncoding[] = "GBK";
 constexpr qsizetype kReadBatch = 64 * 1024;
+// What QSerialPort itself may read ahead of pending_ once pending_ is full.
+constexpr qint64 kPortReadBuffer = 64 * 1024;
 
 QString notOpenText() { return QStringLiteral("The port is not open."); }
 
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// QSerialPort gives a lock held by another program (its lock file) as a
+// permission error with this text, and a port opened for exclusive use
+// (TIOCEXCL) as "busy".
+bool heldByAnother(QSerialPort::SerialPortError error, const QString& reason)
+{
+    return (error == QSerialPort::PermissionError &&
+            reason == QCoreApplication::translate("QSerialPort", "Permission error while locking the device")) ||
+           reason == systemReason(EBUSY);
+}
 
 QSerialPort::Parity qtParity(char parity)
 {
@@ -70,6 +86,7 @@ SerialControl::SerialControl(QObject* parent)
       port_(std::make_unique<QSerialPort>()),
       encoder_(kWireEncoding)
 {
+    port_->setReadBufferSize(kPortReadBuffer);
     connect(port_.get(), &QSerialPort::readyRead, this, &SerialControl::onReadyRead);
     connect(port_.get(), &QSerialPort::errorOccurred, this,
             [this](QSerialPort::SerialPortError error) { onError(error); });
@@ -165,8 +182,14 @@ void SerialControl::openPort()
         throw SerialError(QStringLiteral("The port is already open."));
     if (port_->isOpen())
         closeVanished();  // the device went away and the deferred close has not run yet
+    const QByteArray path = devicePathBytes(commPort_);
+    if (path.trimmed().isEmpty()) {
+        throw SerialError(QStringLiteral("Cannot open Com%1: its device path (Com%1 in the section [Ports] of the "
+                                         "settings) is empty; it must name the device, for example /dev/ttyUSB0.")
+                              .arg(commPort_));
+    }
     // While closed, these only record what open() applies.
-    const SerialPortName name(devicePathBytes(commPort_));
+    const SerialPortName name(path);
     port_->setPortName(name.text());
     port_->setBaudRate(line_.speed);
     port_->setParity(qtParity(line_.parity));
@@ -175,7 +198,9 @@ void SerialControl::openPort()
     port_->setFlowControl(qtFlowControl(handshaking_));
     port_->clearError();
     if (!port_->open(QIODevice::ReadWrite)) {
-        const QString reason = port_->errorString();
+        QString reason = port_->errorString();
+        if (heldByAnother(port_->error(), reason))
+            reason = QStringLiteral("the port is in use by another program");
         port_->clearError();
         throw SerialError(QStringLiteral("Cannot open %1: %2").arg(portDescription(), reason));
     }
@@ -187,6 +212,7 @@ void SerialControl::openPort()
     // A pty has no modem lines; the UnsupportedOperationError that gives is harmless.
     port_->clearError();
     vanished_ = false;
+    vanishedReason_.clear();
     // Bytes still waiting from a device that vanished stay readable, in order.
 }
 
@@ -196,25 +222,30 @@ void SerialControl::closePort()
         port_->close();
     port_->clearError();
     vanished_ = false;
+    vanishedReason_.clear();
     pending_.clear();
     decoder_.reset();
 }
 
 // --- receiving -----------------------------------------------------------------
 
-bool SerialControl::receivable() const { return PortOpen() || (vanished_ && !pending_.isEmpty()); }
+bool SerialControl::receivable() const
+{
+    return PortOpen() || (vanished_ && (!pending_.isEmpty() || port_->bytesAvailable() > 0));
+}
 
 qint16 SerialControl::InBufferCount() const
 {
     if (!receivable())
         throw SerialError(notOpenText());
-    return static_cast<qint16>(qMin<qsizetype>(pending_.size(), 32767));
+    return static_cast<qint16>(qMin<qint64>(pending_.size() + port_->bytesAvailable(), 32767));
 }
 
 QString SerialControl::Input()
 {
     if (!receivable())
         throw SerialError(notOpenText());
+    takeFromPort(std::numeric_limits<qsizetype>::max());
     lastInput_ = std::exchange(pending_, QByteArray());
     return decoder_.decode(lastInput_);
 }
@@ -225,14 +256,30 @@ void SerialControl::onReadyRead()
         return;  // raised again from inside waitForReadyRead below
     draining_ = true;
     const qsizetype before = pending_.size();
-    pending_ += port_->readAll();
+    takeFromPort(kReadAheadLimit);
     // A fast stream comes a few kilobytes per read: take what else is ready
     // now, so that one receive pass handles a larger chunk.
-    while (pending_.size() - before < kReadBatch && port_->isOpen() && port_->waitForReadyRead(0))
-        pending_ += port_->readAll();
+    while (pending_.size() - before < kReadBatch && pending_.size() < kReadAheadLimit && port_->isOpen() &&
+           port_->waitForReadyRead(0))
+        takeFromPort(kReadAheadLimit);
     draining_ = false;
     if (pending_.size() > before)
         emit dataArrived();
+}
+
+void SerialControl::takeFromPort(qsizetype limit) noexcept
+{
+    const qint64 count = qMin<qint64>(port_->bytesAvailable(), limit - pending_.size());
+    if (count <= 0)
+        return;
+    const qsizetype old = pending_.size();
+    try {
+        pending_.resize(old + count);
+    } catch (const std::bad_alloc&) {
+        return;  // still in QSerialPort's buffer (bounded), taken by a later read
+    }
+    const qint64 got = port_->read(pending_.data() + old, count);
+    pending_.resize(old + qMax<qint64>(got, 0));
 }
 
 void SerialControl::onError(int error)
@@ -246,6 +293,10 @@ void SerialControl::onError(int error)
     if (!port_->isOpen() || vanished_)
         return;
     vanished_ = true;
+    // A hung-up line reads as the end of the input, after which QSerialPort's
+    // text comes from whatever errno held: ask the line itself.
+    const int lineGone = lineError(port_->handle());
+    vanishedReason_ = lineGone != 0 ? systemReason(lineGone) : port_->errorString();
     QMetaObject::invokeMethod(this, &SerialControl::closeVanished, Qt::QueuedConnection);
 }
 
@@ -253,7 +304,7 @@ void SerialControl::closeVanished()
 {
     if (!vanished_ || !port_->isOpen())
         return;
-    pending_ += port_->readAll();
+    takeFromPort(std::numeric_limits<qsizetype>::max());
     port_->close();
     port_->clearError();
 }
@@ -281,6 +332,11 @@ void SerialControl::setOutput(const QString& text)
 // --- devices -------------------------------------------------------------------
 
 QString SerialControl::devicePath(qint16 port) { return QFile::decodeName(devicePathBytes(port)); }
+
+QString SerialControl::vanishedText() const
+{
+    return QStringLiteral("%1 went away: %2. Connect again once it is back.").arg(portDescription(), vanishedReason_);
+}
 
 QString SerialControl::portDescription() const
 {

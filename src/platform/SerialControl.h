@@ -45,18 +45,34 @@ public:
     void setHandshaking(qint32 handshaking);
 
     // True opens the port with the current number, settings and flow control;
-    // refused when it is open already. False closes it (and drops what waits).
+    // refused when it is open already, when the port number maps to an empty
+    // device path, and (with a text that says so) when another program holds
+    // the port. False closes it (and drops what waits).
     bool PortOpen() const;
     void setPortOpen(bool open);
 
     // Bytes waiting (at most 32767 reported). Refused while the port is closed,
     // except that bytes received before a device vanished can still be read.
+    //
+    // The control reads ahead of the caller up to kReadAheadLimit; past that
+    // it leaves the device's bytes in the kernel, whose buffer and the line's
+    // flow control hold the rest, so that memory stays bounded while nobody
+    // polls (a modal box is up).
     qint16 InBufferCount() const;
     // Every waiting byte, decoded from GBK; a character split across two reads
     // comes out whole with the second read. lastInputBytes() gives the exact
-    // bytes that this read took.
+    // bytes that this read took, also when decoding them ran out of memory.
     QString Input();
     const QByteArray& lastInputBytes() const { return lastInput_; }
+
+    static constexpr qsizetype kReadAheadLimit = qsizetype(32) * 1024 * 1024;
+
+    // True once the device went away while the port was open (a hang-up, an
+    // unplugged adapter), until the port is closed or opened again; the port
+    // reads as closed meanwhile, and what came before can still be read.
+    bool deviceVanished() const { return vanished_; }
+    // What to tell the user of it, with the system's reason.
+    QString vanishedText() const;
 
     // Encodes as GBK and writes; refused while the port is closed.
     void setOutput(const QString& text);
@@ -72,6 +88,9 @@ private:
     void onReadyRead();
     void onError(int error);
     void closeVanished();
+    // Moves what QSerialPort has read into pending_, as far as pending_ stays
+    // within limit. An allocation that fails leaves the bytes where they are.
+    void takeFromPort(qsizetype limit) noexcept;
     void openPort();
     void closePort();
     void applyToOpenPort(const LineSettings& line);
@@ -91,6 +110,7 @@ private:
     GbkDecoder decoder_;     // holds the first byte of a character whose second has not come
     QStringEncoder encoder_;
     bool vanished_ = false;  // the device went away; the port is closed or about to be
+    QString vanishedReason_;
     bool draining_ = false;  // inside onReadyRead
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Notices.h"
 #include "platform/Shell.h"
 #include "platform/UserSettings.h"
 
@@ -15,8 +16,9 @@ Services makeReal()
     static SystemClock clock;
     static IniUserSettings settings;
     static QtMessageBoxes messages;
+    static QtNotices notices;
     static DesktopShell shell;
-    return Services{&clock, &settings, &messages, &shell, QCoreApplication::applicationDirPath()};
+    return Services{&clock, &settings, &messages, &shell, QCoreApplication::applicationDirPath(), &notices};
 }
 }  // namespace
 

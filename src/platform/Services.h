@@ -1,7 +1,8 @@
 #pragma once
 // The services the windows use from the platform, in one place so that tests
 // can put a fixed clock, a temporary settings store, a temporary program
-// folder, a recording shell and a recording message box in place.
+// folder, a recording shell, a recording message box and a recording notice
+// in place.
 
 #include <QString>
 
@@ -10,6 +11,7 @@ namespace platform {
 class Clock;
 class UserSettings;
 class MessageBoxes;
+class Notices;
 class Shell;
 
 struct Services {
@@ -18,6 +20,7 @@ struct Services {
     MessageBoxes* messages = nullptr;
     Shell* shell = nullptr;
     QString programFolder;  // where the daily logs go
+    Notices* notices = nullptr;  // boxes that do not wait
 };
 
 // The services in force; the real ones unless a test replaced them.

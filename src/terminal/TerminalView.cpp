@@ -2,8 +2,8 @@
 
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
-#include "platform/Files.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Notices.h"
 #include "platform/SerialControl.h"
 #include "platform/Services.h"
 #include "platform/Shapes.h"
@@ -12,6 +12,7 @@
 #include "platform/TextBox.h"
 #include "platform/Timers.h"
 #include "settings/SettingsStore.h"
+#include "terminal/DailyLog.h"
 #include "terminal/LogFileName.h"
 #include "terminal/ReceivePane.h"
 #include "terminal/Windows.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <new>
 
 namespace terminal {
 
@@ -112,6 +114,12 @@ void TerminalView::warn(const QString& text)
     platform::services().messages->show(text, kProgramTitle, platform::MessageIcon::Exclamation);
 }
 
+void showNotice(const QString& text)
+{
+    if (platform::Notices* notices = platform::services().notices)
+        notices->show(text, kProgramTitle);
+}
+
 // --- connect, receive, disconnect, rollover -----------------------------------
 
 void TerminalView::connectAndReceive()
@@ -130,48 +138,111 @@ void TerminalView::connectAndReceive()
         warn(error.text());
         return;
     }
+    outOfMemoryTold_ = false;
     for (;;) {
         platform::yieldToEventLoop();
         if (platform::programEnded() || receiving != 1)
             return;
-        receivePass();
+        try {
+            receivePass();
+        } catch (const std::bad_alloc&) {
+            tellOutOfMemory();  // the loop goes on; the next pass may find memory again
+        }
     }
 }
 
 void TerminalView::receivePass()
 {
+    if (MSComm1->deviceVanished()) {
+        endConnection();
+        return;
+    }
     qint16 waiting = 0;
     try {
         waiting = MSComm1->InBufferCount();
     } catch (const platform::SerialError&) {
-        return;  // closed under the loop or vanished: nothing to read this pass
+        return;  // closed under the loop: nothing to read this pass
     }
     if (waiting < 2)
         return;
     Shape6->setFillColor(kOrange);
+    takeChunk(true);
+}
+
+void TerminalView::takeChunk(bool show)
+{
     QString chunk;
-    QByteArray bytes;
     try {
         chunk = MSComm1->Input();
-        bytes = MSComm1->lastInputBytes();
     } catch (const platform::SerialError&) {
+        return;
+    } catch (const std::bad_alloc&) {
+        // The bytes were taken but their text could not be made: the log
+        // still gets them, the pane not.
+        show = false;
+        tellOutOfMemory();
     }
     countCharacters(chunk.size());
-    // The log gets exactly the bytes that arrived; a log that cannot be
-    // written is tried again with the next chunk, and the pane still shows it.
-    platform::appendToFile(Text1->text().trimmed(), bytes);
-    Text4->appendChunk(chunk);
+    // The log gets exactly the bytes that arrived; what cannot be written now
+    // is held and written first once the log can be written again.
+    windows::dailyLog().append(Text1->text().trimmed(), MSComm1->lastInputBytes());
+    if (show)
+        Text4->appendChunk(chunk);
+}
+
+void TerminalView::takeWhatWasRead(bool show)
+{
+    try {
+        bool waiting = false;
+        try {
+            waiting = MSComm1->InBufferCount() > 0;  // even a single byte: nothing more will join it
+        } catch (const platform::SerialError&) {
+        }
+        if (waiting)
+            takeChunk(show);
+        else
+            windows::dailyLog().append(Text1->text().trimmed(), QByteArray());
+    } catch (const std::bad_alloc&) {
+        tellOutOfMemory();
+    }
+}
+
+void TerminalView::closePortAfterTaking(bool show)
+{
+    takeWhatWasRead(show);
+    MSComm1->setPortOpen(false);
+}
+
+void TerminalView::tellOutOfMemory()
+{
+    if (outOfMemoryTold_)
+        return;
+    outOfMemoryTold_ = true;
+    try {
+        showNotice(QStringLiteral("Not enough memory to show everything received; the daily log has it."));
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void TerminalView::disconnectPort()
 {
     if (receiving != 1)
         return;
+    if (MSComm1->PortOpen() || MSComm1->deviceVanished())
+        endConnection();
+    else
+        receiving = 0;
+}
+
+void TerminalView::endConnection()
+{
     receiving = 0;
-    if (MSComm1->PortOpen()) {
-        MSComm1->setPortOpen(false);
-        Label8->setText(traits_.disconnectedText);
-    }
+    const bool vanished = MSComm1->deviceVanished();
+    const QString vanishedText = vanished ? MSComm1->vanishedText() : QString();
+    closePortAfterTaking(true);
+    Label8->setText(traits_.disconnectedText);
+    if (vanished)
+        showNotice(vanishedText);
 }
 
 void TerminalView::rolloverCheck()
@@ -286,7 +357,7 @@ void TerminalView::switchToOtherView()
 {
     disconnectPort();
     if (MSComm1->PortOpen())
-        MSComm1->setPortOpen(false);
+        closePortAfterTaking(true);
     showOtherView();
     hide();
 }
@@ -321,6 +392,7 @@ void TerminalView::bannerLink()
 
 void TerminalView::shutdown()
 {
+    takeWhatWasRead(false);  // the program ends: the log gets it, the pane need not
     if (MSComm1->PortOpen())
         MSComm1->setPortOpen(false);
     platform::endProgram();

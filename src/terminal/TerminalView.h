@@ -73,7 +73,8 @@ protected:
     // Load step: show, apply the stored settings to MSComm1 and show them in
     // the labels, work out the log path, hide, show the splash.
     void loadStep();
-    // Connect, then the receive loop until disconnect; returns when it ends.
+    // Connect, then the receive loop until disconnect (or until the device
+    // goes away, which disconnects as the command does); returns when it ends.
     void connectAndReceive();
     void disconnectPort();
     void rolloverCheck();
@@ -106,14 +107,28 @@ private:
     // Disconnect, close the port, show the other view, hide this one.
     void switchToOtherView();
     void receivePass();
+    // Reads every waiting byte: counted, logged and, if show, shown in the pane.
+    void takeChunk(bool show);
+    // What the port object has already taken from the device goes to the
+    // log (and, if show, to the pane) before the port closes; the log's held
+    // bytes get one more try.
+    void takeWhatWasRead(bool show);
+    void closePortAfterTaking(bool show);
+    // The disconnect proper, for the command and for a device that went away.
+    void endConnection();
+    void tellOutOfMemory();
     void applyStoredSettings();
     void warn(const QString& text);
 
     ViewTraits traits_;
+    bool outOfMemoryTold_ = false;  // in this connection
 };
 
 // The program's title: the message boxes' caption and the settings' application.
 inline const QString kProgramTitle = QStringLiteral("Quorrel");
 inline const QString kWindowCaption = QStringLiteral("Velmo终端 Ver2.1");
+
+// Tells the user without waiting for them: a receive loop goes on meanwhile.
+void showNotice(const QString& text);
 
 }  // namespace terminal

@@ -3,6 +3,7 @@
 #include "platform/WindowManager.h"
 #include "settings/frmProperties.h"
 #include "splash/Form2.h"
+#include "terminal/DailyLog.h"
 #include "terminal/Form1.h"
 #include "terminal/Form3.h"
 
@@ -16,6 +17,7 @@ struct Registry {
     std::unique_ptr<Form2> form2;
     std::unique_ptr<Form3> form3;
     std::unique_ptr<frmProperties> properties;
+    std::unique_ptr<terminal::DailyLog> log;
 };
 
 Registry& registry()
@@ -92,6 +94,14 @@ void unloadProperties()
     r.properties.release()->deleteLater();
 }
 
+terminal::DailyLog& dailyLog()
+{
+    Registry& r = registry();
+    if (!r.log)
+        r.log = std::make_unique<terminal::DailyLog>(terminal::showNotice);
+    return *r.log;
+}
+
 void destroyAll()
 {
     Registry& r = registry();
@@ -99,6 +109,7 @@ void destroyAll()
     r.form3.reset();
     r.form2.reset();
     r.form1.reset();
+    r.log.reset();
 }
 
 }  // namespace windows

@@ -7,6 +7,10 @@ class Form2;
 class Form3;
 class frmProperties;
 
+namespace terminal {
+class DailyLog;
+}
+
 namespace windows {
 
 // The small window; created (state all zero, not loaded) on first use.
@@ -30,8 +34,11 @@ void showProperties();
 frmProperties* propertiesIfOpen();
 void unloadProperties();
 
-// Destroys every window (at the end of the program, before the application
-// object goes); the next use starts afresh, which tests rely on.
+// The daily log that both views append to; created on first use.
+terminal::DailyLog& dailyLog();
+
+// Destroys every window and the daily log (at the end of the program, before
+// the application object goes); the next use starts afresh, which tests rely on.
 void destroyAll();
 inline void resetForTests() { destroyAll(); }
 

@@ -97,6 +97,24 @@ QByteArray Pty::readAvailable()
     return got;
 }
 
+QByteArray Pty::readPortSide(int quietMs)
+{
+    QByteArray got;
+    char buffer[65536];
+    for (;;) {
+        pollfd p {slaveKeepAlive_, POLLIN, 0};
+        if (::poll(&p, 1, quietMs) <= 0)
+            break;
+        const ssize_t n = ::read(slaveKeepAlive_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got.append(buffer, n);
+    }
+    return got;
+}
+
 void Pty::closeDevice()
 {
     if (master_ >= 0)

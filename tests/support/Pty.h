@@ -29,6 +29,11 @@ public:
     // Everything that has arrived by now.
     QByteArray readAvailable();
 
+    // What waits at the port end unread, through the test's own handle on it:
+    // only once the program has closed the port. Reads until nothing more
+    // comes for quietMs.
+    QByteArray readPortSide(int quietMs);
+
     // The device goes away (as a hang-up or an unplugged adapter).
     void closeDevice();
 

@@ -11,6 +11,11 @@ void RecordingMessageBoxes::show(const QString& text, const QString& title, plat
         whileOpen();
 }
 
+void RecordingNotices::show(const QString& text, const QString& title)
+{
+    shown.push_back({text, title, platform::MessageIcon::Exclamation});
+}
+
 bool RecordingShell::run(const QString& program, const QString& argument)
 {
     runs.push_back({program, argument});
@@ -26,6 +31,7 @@ TestServices::TestServices()
     services.clock = &clock;
     services.settings = settings_.get();
     services.messages = &messages;
+    services.notices = &notices;
     services.shell = &shell;
     services.programFolder = programDir_.path();
     platform::setEndProgramHandler([this] { ++endProgramCalls; });

@@ -1,11 +1,13 @@
 #pragma once
 // Puts test doubles in place of the platform's services for the life of the
 // object: a fixed clock, a settings store in a temporary folder, a temporary
-// program folder for the daily logs, a recording message box and a recording
-// shell; the end of the program is recorded instead of exiting.
+// program folder for the daily logs, a recording message box, a recording
+// notice and a recording shell; the end of the program is recorded instead of
+// exiting.
 
 #include "platform/Clock.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Notices.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
 #include "platform/UserSettings.h"
@@ -31,6 +33,12 @@ public:
     std::function<void()> whileOpen;  // runs as if the user acted while the box is up
 };
 
+class RecordingNotices final : public platform::Notices {
+public:
+    void show(const QString& text, const QString& title) override;
+    std::vector<RecordedMessage> shown;  // icon: always Exclamation
+};
+
 struct RecordedRun {
     QString program;
     QString argument;
@@ -51,6 +59,7 @@ public:
 
     platform::FixedClock clock;
     RecordingMessageBoxes messages;
+    RecordingNotices notices;
     RecordingShell shell;
     platform::IniUserSettings& settings() { return *settings_; }
 
