@@ -102,6 +102,13 @@ std::optional<double> idleRatio(const RunFigures& run)
     return *run.terminalSlow.idlePercent / *run.bareTimerIdlePercent;
 }
 
+std::string describe(const LogCheck& log)
+{
+    return format("%lld of %lld bytes, ", static_cast<long long>(log.logged), static_cast<long long>(log.sent)) +
+           (log.identical() ? std::string("byte-identical")
+                            : format("differs from offset %lld", static_cast<long long>(log.firstDifference)));
+}
+
 struct LogTally {
     int logs = 0;
     int identical = 0;
@@ -210,10 +217,7 @@ void printDetails(const Options& options, const std::vector<RunFigures>& runs)
                         static_cast<long long>(f.host.chunks),
                         f.host.chunks > 0 ? static_cast<double>(f.bytes) / static_cast<double>(f.host.chunks) : 0,
                         static_cast<double>(f.host.residentGrowth) / 1e6, f.host.clockTicks, f.host.longestClockGapMs);
-            std::printf("                       log: %lld of %lld bytes, %s\n", static_cast<long long>(f.log.logged),
-                        static_cast<long long>(f.log.sent),
-                        f.log.identical() ? "byte-identical"
-                                          : format("differs from offset %lld", static_cast<long long>(f.log.firstDifference)).c_str());
+            std::printf("                       log: %s\n", describe(f.log).c_str());
             if (f.replay)
                 std::printf("                       the log's open, append and close for each chunk: %.3f s wall, "
                             "%.3f s CPU = %.1f %% of the flood's time, %.1f %% of its CPU\n",
@@ -229,6 +233,8 @@ void printDetails(const Options& options, const std::vector<RunFigures>& runs)
             if (slow->xServerPercent)
                 std::printf("; X server %.2f %%", *slow->xServerPercent);
             std::printf("\n");
+            if (slow == &run.terminalSlow)
+                std::printf("                       log: %s\n", describe(slow->log).c_str());
             if (!slow->latenciesMs.empty())
                 std::printf("                       %zu lines to the file: median %.3f ms, p90 %.3f ms, max %.3f ms\n",
                             slow->latenciesMs.size(), median(slow->latenciesMs), percentile(slow->latenciesMs, 0.9),

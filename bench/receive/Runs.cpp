@@ -129,7 +129,9 @@ void trickleAndLines(Device& device, const Process& reader, const std::string& f
     figures.cpuPercent = meter.percent();
     figures.xServerPercent = meter.xServerPercent();
     figures.trickleBytes = trickle.size();
-    if (waitForFileSize(file, trickle.size(), 5))
+    // The terminal leaves a single waiting byte until a second one comes: the
+    // first line takes it along.
+    if (waitForFileSize(file, trickle.size() - 1, 5))
         figures.latenciesMs = device.lines(latencyLines(), file, kLineTimeoutS);
 }
 
