@@ -1,23 +1,53 @@
 #pragma once
 // The lines that the receive benchmark and the terminal host exchange over
-// the host's standard input and output, one message a line, fields separated
-// by blanks (a path or a text comes last, whole).
+// the host's standard input and output: one message a line, a keyword first,
+// then fields separated by blanks (a path or a text comes last, whole).
 
-namespace bench::host {
+#include <QtGlobal>
+#include <string>
+
+namespace bench {
+
+// What the host measured of one flood, from the request until its pane held
+// every character.
+struct FloodReport {
+    double paneCompleteAt = 0;  // wallSeconds()
+    double cpuSeconds = 0;
+    qint64 residentGrowth = 0;
+    double longestClockGapMs = 0;
+    int clockTicks = 0;
+    qint64 chunks = 0;
+};
+
+// The last flood's chunks again, through the log's append call.
+struct ReplayReport {
+    double wallSeconds = 0;
+    double cpuSeconds = 0;
+    qint64 chunks = 0;
+};
+
+namespace host {
 
 // host -> benchmark
 inline constexpr char kReady[] = "ready";        // ready <platform> <log path>: connected, splash gone
 inline constexpr char kFailed[] = "failed";      // failed <why>
 inline constexpr char kArmed[] = "armed";        // the flood may start
-inline constexpr char kFlooded[] = "flooded";    // flooded <pane complete at> <cpu s> <resident growth>
-                                                 //   <longest clock gap ms> <clock ticks> <chunks>
-inline constexpr char kReplayed[] = "replayed";  // replayed <wall s> <cpu s> <chunks>
+inline constexpr char kFlooded[] = "flooded";    // flooded <FloodReport>
+inline constexpr char kReplayed[] = "replayed";  // replayed <ReplayReport>
 inline constexpr char kMessage[] = "message";    // message <text>: a message box the terminal showed
 inline constexpr char kBye[] = "bye";
 
 // benchmark -> host
 inline constexpr char kFlood[] = "flood";    // flood <bytes> <pane characters>
-inline constexpr char kReplay[] = "replay";  // the last flood's chunks again, through the log's append call
+inline constexpr char kReplay[] = "replay";
 inline constexpr char kQuit[] = "quit";
 
-}  // namespace bench::host
+// The fields after the keyword, and back.
+std::string fields(const FloodReport& report);
+std::string fields(const ReplayReport& report);
+void parse(const std::string& fields, FloodReport& report);
+void parse(const std::string& fields, ReplayReport& report);
+
+}  // namespace host
+
+}  // namespace bench

@@ -72,15 +72,21 @@ void noteMessages(const Terminal& terminal, const char* which, std::vector<std::
         notes.push_back(std::string(which) + ": message box: " + message);
 }
 
+// cat from the device's pty into a new file.
+bool startCat(const Device& device, Process& cat, const std::string& output)
+{
+    QFile::remove(QString::fromStdString(output));
+    return device.isValid() && cat.start({"cat"}, device.slavePath(), output);
+}
+
 CatFlood catFlood(const Stream& stream, const Options& options)
 {
     CatFlood figures;
     figures.bytes = stream.bytes.size();
     Device device;
-    const std::string output = options.folder + "/cat-flood.out";
-    QFile::remove(QString::fromStdString(output));
     Process cat;
-    if (!device.isValid() || !cat.start({"cat"}, device.slavePath(), output))
+    const std::string output = options.folder + "/cat-flood.out";
+    if (!startCat(device, cat, output))
         return figures;
     const Delivery delivery = device.flood(stream.bytes, output, kCatDeadlineS, kStallS);
     figures.complete = delivery.complete;
@@ -139,10 +145,9 @@ Slow catSlow(const Stream& text, const Options& options)
 {
     Slow figures;
     Device device;
-    const std::string output = options.folder + "/cat-trickle.out";
-    QFile::remove(QString::fromStdString(output));
     Process cat;
-    if (!device.isValid() || !cat.start({"cat"}, device.slavePath(), output))
+    const std::string output = options.folder + "/cat-trickle.out";
+    if (!startCat(device, cat, output))
         return figures;
     trickleAndLines(device, cat, output, text, options, figures);
     cat.terminate(2);

@@ -1,6 +1,5 @@
 #include "receive/Terminal.h"
 
-#include "receive/HostProtocol.h"
 
 #include <sstream>
 
@@ -54,9 +53,7 @@ std::optional<FloodReport> Terminal::awaitFlood(double timeoutS)
     if (!line)
         return std::nullopt;
     FloodReport report;
-    std::istringstream fields(*line);
-    fields >> report.paneCompleteAt >> report.cpuSeconds >> report.residentGrowth >> report.longestClockGapMs >>
-        report.clockTicks >> report.chunks;
+    host::parse(*line, report);
     return report;
 }
 
@@ -68,8 +65,7 @@ std::optional<ReplayReport> Terminal::replayLog()
     if (!line)
         return std::nullopt;
     ReplayReport report;
-    std::istringstream fields(*line);
-    fields >> report.wallSeconds >> report.cpuSeconds >> report.chunks;
+    host::parse(*line, report);
     return report;
 }
 

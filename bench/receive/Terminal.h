@@ -3,29 +3,14 @@
 // the device's pty, waits until it is connected, and asks it for the figures
 // only it can take (when its pane is complete, its own CPU and memory).
 
+#include "receive/HostProtocol.h"
 #include "receive/Process.h"
 
-#include <QtGlobal>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace bench {
-
-struct FloodReport {
-    double paneCompleteAt = 0;  // wallSeconds()
-    double cpuSeconds = 0;
-    qint64 residentGrowth = 0;
-    double longestClockGapMs = 0;
-    int clockTicks = 0;
-    qint64 chunks = 0;
-};
-
-struct ReplayReport {
-    double wallSeconds = 0;
-    double cpuSeconds = 0;
-    qint64 chunks = 0;
-};
 
 class Terminal {
 public:

@@ -49,13 +49,11 @@ void say(const std::string& line)
 struct Flood {
     bool armed = false;
     qint64 bytes = 0;
-    qint64 characters = 0;
-    qint64 chunks = 0;
+    qint64 characters = 0;  // the pane's length when it is complete
     double cpuStart = 0;
     qint64 residentStart = 0;
     double lastTick = 0;
-    double longestGapMs = 0;
-    int ticks = 0;
+    FloodReport report;
 };
 
 class Host {
@@ -183,17 +181,17 @@ void Host::paneChanged()
 {
     if (!flood_.armed)
         return;
-    ++flood_.chunks;
+    FloodReport& report = flood_.report;
+    ++report.chunks;
     if (form_->Text4->length() < flood_.characters)
         return;
     const double now = wallSeconds();
     flood_.armed = false;
-    flood_.longestGapMs = std::max(flood_.longestGapMs, (now - flood_.lastTick) * 1000);
-    char line[256];
-    std::snprintf(line, sizeof line, "%s %.6f %.6f %lld %.3f %d %lld", host::kFlooded, now,
-                  ownCpuSeconds() - flood_.cpuStart, static_cast<long long>(residentBytes() - flood_.residentStart),
-                  flood_.longestGapMs, flood_.ticks, static_cast<long long>(flood_.chunks));
-    say(line);
+    report.paneCompleteAt = now;
+    report.cpuSeconds = ownCpuSeconds() - flood_.cpuStart;
+    report.residentGrowth = residentBytes() - flood_.residentStart;
+    report.longestClockGapMs = std::max(report.longestClockGapMs, (now - flood_.lastTick) * 1000);
+    say(std::string(host::kFlooded) + ' ' + host::fields(report));
 }
 
 void Host::clockTicked()
@@ -201,9 +199,10 @@ void Host::clockTicked()
     if (!flood_.armed)
         return;
     const double now = wallSeconds();
-    flood_.longestGapMs = std::max(flood_.longestGapMs, (now - flood_.lastTick) * 1000);
+    FloodReport& report = flood_.report;
+    report.longestClockGapMs = std::max(report.longestClockGapMs, (now - flood_.lastTick) * 1000);
     flood_.lastTick = now;
-    ++flood_.ticks;
+    ++report.clockTicks;
 }
 
 // The log is opened, appended to and closed for every chunk; this repeats
@@ -211,18 +210,18 @@ void Host::clockTicked()
 // file beside the log, to tell what share of the flood it takes.
 void Host::replay()
 {
-    const qint64 chunks = std::max<qint64>(flood_.chunks, 1);
-    const QByteArray chunk(static_cast<qsizetype>(std::max<qint64>(flood_.bytes / chunks, 1)), 'x');
+    ReplayReport report;
+    report.chunks = std::max<qint64>(flood_.report.chunks, 1);
+    const QByteArray chunk(static_cast<qsizetype>(std::max<qint64>(flood_.bytes / report.chunks, 1)), 'x');
     const QString path = QDir(services_.programFolder()).filePath(QStringLiteral("replay.txt"));
     const double wallStart = wallSeconds();
     const double cpuStart = ownCpuSeconds();
-    for (qint64 i = 0; i < chunks; ++i)
+    for (qint64 i = 0; i < report.chunks; ++i)
         platform::appendToFile(path, chunk);
-    char line[128];
-    std::snprintf(line, sizeof line, "%s %.6f %.6f %lld", host::kReplayed, wallSeconds() - wallStart,
-                  ownCpuSeconds() - cpuStart, static_cast<long long>(chunks));
+    report.wallSeconds = wallSeconds() - wallStart;
+    report.cpuSeconds = ownCpuSeconds() - cpuStart;
     QFile::remove(path);
-    say(line);
+    say(std::string(host::kReplayed) + ' ' + host::fields(report));
 }
 
 void Host::quit()
