@@ -19,7 +19,9 @@ struct FloodReport {
     qint64 chunks = 0;
 };
 
-// The last flood's chunks again, through the log's append call.
+// As many appends as the chunks since the last flood or mark, through the
+// log's append call, each of their mean size: what the log's open, append and
+// close for every chunk cost.
 struct ReplayReport {
     double wallSeconds = 0;
     double cpuSeconds = 0;
@@ -38,8 +40,9 @@ inline constexpr char kMessage[] = "message";    // message <text>: a message bo
 inline constexpr char kBye[] = "bye";
 
 // benchmark -> host
-inline constexpr char kFlood[] = "flood";    // flood <bytes> <pane characters>
-inline constexpr char kReplay[] = "replay";
+inline constexpr char kFlood[] = "flood";    // flood <pane characters when complete>; counts chunks from here
+inline constexpr char kMark[] = "mark";      // counts chunks from here
+inline constexpr char kReplay[] = "replay";  // replay <bytes received since the flood or mark>
 inline constexpr char kQuit[] = "quit";
 
 // The fields after the keyword, and back.

@@ -183,6 +183,20 @@ void printTable(const std::vector<RunFigures>& runs)
                                     median(gaps)),
         "<= 200 ms", gaps.empty() ? "not measured" : worstGap <= 200 ? "met" : "NOT MET");
 
+    // The log's open, append and close for every chunk stays: its share, told.
+    const Figure floodShare = collect(runs, [](const RunFigures& r) -> std::optional<double> {
+        if (!r.ascii.replay || r.ascii.seconds <= 0)
+            return std::nullopt;
+        return 100 * r.ascii.replay->wallSeconds / r.ascii.seconds;
+    });
+    row("the log's open, append, close a chunk", medianOf(floodShare, "%.1f %% of the flood's time"), "(stays)", "");
+    row("  during the trickle", medianOf(collect(runs, [](const RunFigures& r) -> std::optional<double> {
+            const Slow& s = r.terminalSlow;
+            if (!s.replay || s.trickleSeconds <= 0)
+                return std::nullopt;
+            return 100 * s.replay->cpuSeconds / s.trickleSeconds;
+        }), "%.2f %% of a core"), "", "");
+
     const Figure latency = collect(runs, [](const RunFigures& r) { return medianLatency(r.terminalSlow); });
     row("line-to-log latency, median", medianOf(latency, "%.3f ms"), "<= 2 ms",
         verdict(latency, [](double v) { return v <= 2; }));
@@ -235,6 +249,14 @@ void printDetails(const Options& options, const std::vector<RunFigures>& runs)
             std::printf("\n");
             if (slow == &run.terminalSlow)
                 std::printf("                       log: %s\n", describe(slow->log).c_str());
+            if (slow->replay && slow->trickleSeconds > 0)
+                std::printf("                       the log's open, append and close for each of its %lld chunks: "
+                            "%.3f s CPU = %.2f %% of a core, %.0f %% of the terminal's CPU in the trickle\n",
+                            static_cast<long long>(slow->replay->chunks), slow->replay->cpuSeconds,
+                            100 * slow->replay->cpuSeconds / slow->trickleSeconds,
+                            slow->cpuPercent && *slow->cpuPercent > 0
+                                ? 100 * (100 * slow->replay->cpuSeconds / slow->trickleSeconds) / *slow->cpuPercent
+                                : 0.0);
             if (!slow->latenciesMs.empty())
                 std::printf("                       %zu lines to the file: median %.3f ms, p90 %.3f ms, max %.3f ms\n",
                             slow->latenciesMs.size(), median(slow->latenciesMs), percentile(slow->latenciesMs, 0.9),

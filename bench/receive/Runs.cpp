@@ -103,7 +103,7 @@ TerminalFlood terminalFlood(const Stream& stream, const Options& options, bool r
     Device device;
     Terminal terminal;
     if (device.isValid() && terminal.start(options.hostPath, device.slavePath(), kStartS) &&
-        terminal.armFlood(stream.bytes.size(), stream.paneCharacters)) {
+        terminal.armFlood(stream.paneCharacters)) {
         run.platform = terminal.platform();
         const Delivery delivery = device.flood(stream.bytes, terminal.logPath(), kFloodDeadlineS, kStallS);
         const std::optional<FloodReport> host = terminal.awaitFlood(delivery.complete ? kStallS : 1);
@@ -116,7 +116,7 @@ TerminalFlood terminalFlood(const Stream& stream, const Options& options, bool r
         }
         figures.seconds = std::max(figures.logSeconds, figures.paneSeconds);
         if (replay && figures.complete)
-            figures.replay = terminal.replayLog();
+            figures.replay = terminal.replayLog(stream.bytes.size());
         figures.log = checkLog(terminal.logPath(), device.sent());  // the log goes with the host's folder
     }
     terminal.quit();
@@ -124,21 +124,24 @@ TerminalFlood terminalFlood(const Stream& stream, const Options& options, bool r
     return figures;
 }
 
-// The trickle and the short lines into whichever reader writes `file`.
-void trickleAndLines(Device& device, const Process& reader, const std::string& file, const Stream& text,
-                     const Options& options, Slow& figures)
+// The trickle into whichever reader writes `file`.
+void trickle(Device& device, const Process& reader, const std::string& file, const Stream& text,
+             const Options& options, Slow& figures)
 {
-    const QByteArray trickle = text.bytes.left(static_cast<qsizetype>(kTrickleRate * options.trickleSeconds));
-    sleepSeconds(kSettleS);
+    const QByteArray bytes = text.bytes.left(static_cast<qsizetype>(kTrickleRate * options.trickleSeconds));
     const CpuMeter meter(reader, options.xServer);
-    figures.trickleSeconds = device.trickle(trickle, kTrickleRate);
+    figures.trickleSeconds = device.trickle(bytes, kTrickleRate);
     figures.cpuPercent = meter.percent();
     figures.xServerPercent = meter.xServerPercent();
-    figures.trickleBytes = trickle.size();
+    figures.trickleBytes = bytes.size();
     // The terminal leaves a single waiting byte until a second one comes: the
-    // first line takes it along.
-    if (waitForFileSize(file, trickle.size() - 1, 5))
-        figures.latenciesMs = device.lines(latencyLines(), file, kLineTimeoutS);
+    // first short line takes it along.
+    waitForFileSize(file, bytes.size() - 1, 5);
+}
+
+void shortLines(Device& device, const std::string& file, Slow& figures)
+{
+    figures.latenciesMs = device.lines(latencyLines(), file, kLineTimeoutS);
 }
 
 Slow catSlow(const Stream& text, const Options& options)
@@ -149,7 +152,9 @@ Slow catSlow(const Stream& text, const Options& options)
     const std::string output = options.folder + "/cat-trickle.out";
     if (!startCat(device, cat, output))
         return figures;
-    trickleAndLines(device, cat, output, text, options, figures);
+    sleepSeconds(kSettleS);
+    trickle(device, cat, output, text, options, figures);
+    shortLines(device, output, figures);
     cat.terminate(2);
     return figures;
 }
@@ -161,7 +166,11 @@ Slow terminalSlow(const Stream& text, const Options& options, RunFigures& run)
     Terminal terminal;
     if (device.isValid() && terminal.start(options.hostPath, device.slavePath(), kStartS)) {
         run.platform = terminal.platform();
-        trickleAndLines(device, terminal.process(), terminal.logPath(), text, options, figures);
+        sleepSeconds(kSettleS);
+        terminal.mark();
+        trickle(device, terminal.process(), terminal.logPath(), text, options, figures);
+        figures.replay = terminal.replayLog(figures.trickleBytes);
+        shortLines(device, terminal.logPath(), figures);
         sleepSeconds(kSettleS);
         const CpuMeter meter(terminal.process(), options.xServer);
         sleepSeconds(options.idleSeconds);

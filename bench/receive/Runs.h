@@ -60,6 +60,7 @@ struct Slow {
     qint64 trickleBytes = 0;
     std::optional<double> cpuPercent;      // the reader's, during the trickle
     std::optional<double> xServerPercent;  // the X server's, during the trickle
+    std::optional<ReplayReport> replay;    // the terminal's log appends for the trickle's chunks
     std::vector<double> latenciesMs;
     std::optional<double> idlePercent;
     std::optional<double> idleXServerPercent;

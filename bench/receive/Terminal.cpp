@@ -40,10 +40,9 @@ bool Terminal::start(const std::string& hostPath, const std::string& ptyPath, do
     return true;
 }
 
-bool Terminal::armFlood(qint64 bytes, qint64 paneCharacters)
+bool Terminal::armFlood(qint64 paneCharacters)
 {
-    return process_.sendLine(std::string(host::kFlood) + ' ' + std::to_string(bytes) + ' ' +
-                             std::to_string(paneCharacters)) &&
+    return process_.sendLine(std::string(host::kFlood) + ' ' + std::to_string(paneCharacters)) &&
            expect(host::kArmed, 10);
 }
 
@@ -57,9 +56,11 @@ std::optional<FloodReport> Terminal::awaitFlood(double timeoutS)
     return report;
 }
 
-std::optional<ReplayReport> Terminal::replayLog()
+bool Terminal::mark() { return process_.sendLine(host::kMark); }
+
+std::optional<ReplayReport> Terminal::replayLog(qint64 bytes)
 {
-    if (!process_.sendLine(host::kReplay))
+    if (!process_.sendLine(std::string(host::kReplay) + ' ' + std::to_string(bytes)))
         return std::nullopt;
     const std::optional<std::string> line = expect(host::kReplayed, 60);
     if (!line)

@@ -25,10 +25,15 @@ public:
     const std::vector<std::string>& messages() const { return messages_; }
     const Process& process() const { return process_; }
 
-    // Before a flood: the host notes where its pane and its memory stand.
-    bool armFlood(qint64 bytes, qint64 paneCharacters);
+    // Before a flood: the host notes where its pane and its memory stand and
+    // counts chunks from here.
+    bool armFlood(qint64 paneCharacters);
     std::optional<FloodReport> awaitFlood(double timeoutS);
-    std::optional<ReplayReport> replayLog();
+    // The host counts chunks from here.
+    bool mark();
+    // The cost of the log's appends for the chunks since the flood or mark,
+    // given the bytes that came in them.
+    std::optional<ReplayReport> replayLog(qint64 bytes);
 
     // Disconnects and ends the host.
     void quit();

@@ -48,7 +48,6 @@ void say(const std::string& line)
 // One flood, from the request until the pane holds every character.
 struct Flood {
     bool armed = false;
-    qint64 bytes = 0;
     qint64 characters = 0;  // the pane's length when it is complete
     double cpuStart = 0;
     qint64 residentStart = 0;
@@ -65,16 +64,17 @@ private:
     void loadWindow();
     void readRequests();
     void handle(const std::string& line);
-    void startFlood(qint64 bytes, qint64 characters);
+    void startFlood(qint64 characters);
     void paneChanged();
     void clockTicked();
-    void replay();
+    void replay(qint64 bytes);
     void quit();
 
     const QString portPath_;
     testing::TestServices services_;
     Form1* form_ = nullptr;
     Flood flood_;
+    qint64 chunks_ = 0;  // since the last flood or mark
     bool ready_ = false;
     QSocketNotifier requests_ {STDIN_FILENO, QSocketNotifier::Read};
     std::string pending_;
@@ -153,22 +153,25 @@ void Host::handle(const std::string& line)
     std::istringstream fields(line);
     std::string request;
     fields >> request;
+    qint64 bytes = 0;
     if (request == host::kFlood) {
-        qint64 bytes = 0;
         qint64 characters = 0;
-        fields >> bytes >> characters;
-        startFlood(bytes, characters);
+        fields >> characters;
+        startFlood(characters);
+    } else if (request == host::kMark) {
+        chunks_ = 0;
     } else if (request == host::kReplay) {
-        replay();
+        fields >> bytes;
+        replay(bytes);
     } else if (request == host::kQuit) {
         quit();
     }
 }
 
-void Host::startFlood(qint64 bytes, qint64 characters)
+void Host::startFlood(qint64 characters)
 {
+    chunks_ = 0;
     flood_ = Flood {};
-    flood_.bytes = bytes;
     flood_.characters = form_->Text4->length() + characters;
     flood_.residentStart = residentBytes();
     flood_.cpuStart = ownCpuSeconds();
@@ -179,12 +182,11 @@ void Host::startFlood(qint64 bytes, qint64 characters)
 
 void Host::paneChanged()
 {
-    if (!flood_.armed)
+    ++chunks_;
+    if (!flood_.armed || form_->Text4->length() < flood_.characters)
         return;
     FloodReport& report = flood_.report;
-    ++report.chunks;
-    if (form_->Text4->length() < flood_.characters)
-        return;
+    report.chunks = chunks_;
     const double now = wallSeconds();
     flood_.armed = false;
     report.paneCompleteAt = now;
@@ -206,13 +208,13 @@ void Host::clockTicked()
 }
 
 // The log is opened, appended to and closed for every chunk; this repeats
-// that for the last flood's number of chunks, each of its mean size, into a
-// file beside the log, to tell what share of the flood it takes.
-void Host::replay()
+// that for the chunks since the last flood or mark, each of their mean size,
+// into a file beside the log, to tell what share of the receiving it takes.
+void Host::replay(qint64 bytes)
 {
     ReplayReport report;
-    report.chunks = std::max<qint64>(flood_.report.chunks, 1);
-    const QByteArray chunk(static_cast<qsizetype>(std::max<qint64>(flood_.bytes / report.chunks, 1)), 'x');
+    report.chunks = std::max<qint64>(chunks_, 1);
+    const QByteArray chunk(static_cast<qsizetype>(std::max<qint64>(bytes / report.chunks, 1)), 'x');
     const QString path = QDir(services_.programFolder()).filePath(QStringLiteral("replay.txt"));
     const double wallStart = wallSeconds();
     const double cpuStart = ownCpuSeconds();
