@@ -189,13 +189,13 @@ void printTable(const std::vector<RunFigures>& runs)
             return std::nullopt;
         return 100 * r.ascii.replay->wallSeconds / r.ascii.seconds;
     });
-    row("the log's open, append, close a chunk", medianOf(floodShare, "%.1f %% of the flood's time"), "(stays)", "");
-    row("  during the trickle", medianOf(collect(runs, [](const RunFigures& r) -> std::optional<double> {
+    row("log open+append+close, share of flood", medianOf(floodShare, "%.1f %%"), "(stays)", "");
+    row("  CPU of it during the trickle", medianOf(collect(runs, [](const RunFigures& r) -> std::optional<double> {
             const Slow& s = r.terminalSlow;
             if (!s.replay || s.trickleSeconds <= 0)
                 return std::nullopt;
             return 100 * s.replay->cpuSeconds / s.trickleSeconds;
-        }), "%.2f %% of a core"), "", "");
+        }), "%.2f %%"), "", "");
 
     const Figure latency = collect(runs, [](const RunFigures& r) { return medianLatency(r.terminalSlow); });
     row("line-to-log latency, median", medianOf(latency, "%.3f ms"), "<= 2 ms",

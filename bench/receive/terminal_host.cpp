@@ -123,7 +123,7 @@ int Host::run()
     });
     loop_.exec();
     for (const testing::RecordedMessage& message : services_.messages.shown)
-        say(std::string(host::kMessage) + ' ' + message.text.toStdString());
+        say(std::string(host::kMessage) + ' ' + message.text.simplified().toStdString());  // one line each
     if (!ready_)
         say(std::string(host::kFailed) + " the receive loop ended (the port did not open?)");
     say(host::kBye);
