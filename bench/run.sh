@@ -39,7 +39,7 @@ stop_started()
         kill "${started[i]}" 2>/dev/null || true
         wait "${started[i]}" 2>/dev/null || true
     done
-    [ -n "${scratch:-}" ] && rm -rf "$scratch"
+    if [ -n "${scratch:-}" ]; then rm -rf "$scratch"; fi
 }
 trap stop_started EXIT
 
