@@ -17,7 +17,8 @@ unsigned int colourFor(int choice)
 }
 }  // namespace
 
-Quandel::Quandel(const QString& designText, int colourChoice, QWidget* parent) : QLCDNumber(parent)
+Quandel::Quandel(const QString& designText, int colourChoice, QWidget* parent)
+    : QLCDNumber(parent), pacer_([this] { showValue(); })
 {
     setSegmentStyle(QLCDNumber::Flat);
     setFrameShape(QFrame::NoFrame);
@@ -35,9 +36,7 @@ void Quandel::setValue(const QString& text)
     if (text == value_)
         return;
     value_ = text;
-    if (digitCount() < text.size())
-        setDigitCount(static_cast<int>(text.size()));
-    display(text);
+    pacer_.changed();
 }
 
 void Quandel::setValue(qint32 number)
@@ -47,6 +46,16 @@ void Quandel::setValue(qint32 number)
         return;
     setValue(QString::number(number));
     number_ = number;
+}
+
+void Quandel::showValue()
+{
+    if (shown_ == value_)
+        return;  // changed back within the frame
+    shown_ = value_;
+    if (digitCount() < shown_.size())
+        setDigitCount(static_cast<int>(shown_.size()));
+    display(shown_);
 }
 
 }  // namespace platform

@@ -47,20 +47,31 @@ bool Pty::write(const QByteArray& bytes)
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t n = ::write(master_, data, static_cast<size_t>(left));
-        if (n < 0 && (errno == EINTR))
-            continue;
-        if (n < 0 && errno == EAGAIN) {
-            pollfd p {master_, POLLOUT, 0};
-            ::poll(&p, 1, 100);
-            continue;
-        }
-        if (n <= 0)
+        const qsizetype n = writeSome(data, left, 100);
+        if (n < 0)
             return false;
         data += n;
         left -= n;
     }
     return true;
+}
+
+qsizetype Pty::writeSome(const char* data, qsizetype size, int waitMs)
+{
+    for (;;) {
+        const ssize_t n = ::write(master_, data, static_cast<size_t>(size));
+        if (n > 0 || size == 0)
+            return n;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN) {
+            pollfd p {master_, POLLOUT, 0};
+            if (::poll(&p, 1, waitMs) <= 0)
+                return 0;
+            continue;
+        }
+        return -1;
+    }
 }
 
 QByteArray Pty::read(int minBytes, int timeoutMs)

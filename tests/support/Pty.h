@@ -24,6 +24,9 @@ public:
 
     // The device end: write bytes to the program, read what it sent.
     bool write(const QByteArray& bytes);
+    // Writes what fits, waiting up to waitMs for room: the count written (0 when
+    // no room came), or -1 when the device end fails. For writers that must stop.
+    qsizetype writeSome(const char* data, qsizetype size, int waitMs);
     // Reads until at least minBytes have come or timeoutMs passed; runs no event loop.
     QByteArray read(int minBytes, int timeoutMs);
     // Everything that has arrived by now.
