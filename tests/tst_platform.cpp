@@ -49,7 +49,7 @@ private slots:
         QCOMPARE(platform::timerInterval(timer), 0);
         platform::setTimerInterval(timer, 5000);
         QCOMPARE(platform::timerInterval(timer), 5000);
-        QCOMPARE(timer->timerType(), Qt::CoarseTimer);
+        QCOMPARE(timer->timerType(), Qt::PreciseTimer);  // long periods too
     }
 
     void settingTheSameTextStillCountsAsAChange()

@@ -7,6 +7,7 @@ namespace platform {
 QTimer* makeTimer(QObject* parent, int intervalMs)
 {
     auto* timer = new QTimer(parent);  // owned by parent
+    timer->setTimerType(Qt::PreciseTimer);
     setTimerInterval(timer, intervalMs);
     return timer;
 }
@@ -18,7 +19,6 @@ void setTimerInterval(QTimer* timer, int intervalMs)
         timer->setInterval(0);
         return;
     }
-    timer->setTimerType(intervalMs < 20 ? Qt::PreciseTimer : Qt::CoarseTimer);
     timer->start(intervalMs);
 }
 

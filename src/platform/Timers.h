@@ -1,6 +1,8 @@
 #pragma once
 // Timers with an interval in milliseconds, where 0 means stopped, as the
-// windows' timers work. Intervals under 20 ms use precise timers.
+// windows' timers work. Every timer is a precise one: a coarse timer may fire
+// up to 5 % early or late while it aligns itself, so a newly set period would
+// start off its beat.
 
 class QObject;
 class QTimer;
