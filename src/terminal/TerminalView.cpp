@@ -11,6 +11,7 @@
 #include "platform/TextBox.h"
 #include "platform/Timers.h"
 #include "settings/SettingsStore.h"
+#include "terminal/CharacterCount.h"
 #include "terminal/LogFileName.h"
 #include "terminal/ReceivePane.h"
 #include "terminal/Windows.h"
@@ -151,7 +152,7 @@ void TerminalView::receivePass()
         bytes = MSComm1->lastInputBytes();
     } catch (const platform::SerialError&) {
     }
-    countCharacters(chunk.size());
+    countCharacters(characterCount(chunk));
     // The log gets exactly the bytes that arrived; a log that cannot be
     // written is tried again with the next chunk, and the pane still shows it.
     platform::appendToFile(Text1->text().trimmed(), bytes);
@@ -184,7 +185,7 @@ void TerminalView::sendCommand()
         return;
     Shape6->setFillColor(kGreen);
     const QString line = Text2->text();
-    countCharacters(line.size() + 1);
+    countCharacters(characterCount(line) + 1);
     if (!line.isEmpty() || traits_.sendsEmptyLine) {
         try {
             MSComm1->setOutput(line + kCarriageReturn);
