@@ -17,6 +17,7 @@
 #include <QtTest>
 #include <limits>
 #include <map>
+#include <optional>
 
 using testing::TerminalFixture;
 
@@ -29,6 +30,9 @@ void setClock(Form1& form, int days, int hours, int minutes, int seconds, int te
     form.swSeconds = quint8(seconds);
     form.swTenths = qint16(tenths);
 }
+
+// Bytes sent to the device, readable in a failure message.
+QString shown(const QByteArray& bytes) { return QString::fromLatin1(bytes).replace(QChar(13), QStringLiteral("\\r")); }
 }  // namespace
 
 class ClockTest : public QObject {
@@ -226,6 +230,59 @@ private slots:
         QVERIFY(ticks.wait(1000));
         QCOMPARE(f.form.Text2->text(), QString("waiting"));
         QCOMPARE(f.pty.read(1, 50), QByteArray());
+    }
+
+    void lineTypedWhileNotConnectedGoesOutAtTheFirstTickAfterConnect()
+    {
+        TerminalFixture f;
+        for (int i = 0; i < 6; ++i)
+            f.form.Command2_Click();  // 1 ms
+        QTest::keyClicks(f.form.Text2, "waiting");
+        QSignalSpy ticks(f.form.Timer4, &QTimer::timeout);
+        while (ticks.count() < 3)
+            QVERIFY(ticks.wait(1000));
+        QCOMPARE(f.form.Text2->text(), QString("waiting"));
+
+        // What the first tick while receiving leaves in the line.
+        std::optional<QString> lineAfterFirstTick;
+        connect(f.form.Timer4, &QTimer::timeout, &f.form, [&] {
+            if (f.form.receiving == 1 && !lineAfterFirstTick)
+                lineAfterFirstTick = f.form.Text2->text();
+        });
+        QByteArray sent;
+        testing::Script script(5000);
+        script.waitUntil([&] {
+                  sent += f.pty.readAvailable();
+                  return sent.size() >= 8;
+              })
+            .pause(30)  // later ticks find the line empty and write nothing
+            .then([&] { f.form.Command4_Click(); });
+        const bool finished = f.receiveWhile(script);
+        sent += f.pty.readAvailable();
+        QVERIFY2(finished, qPrintable("the device received \"" + shown(sent) + "\" only"));
+        QCOMPARE(sent, QByteArray("waiting\r"));
+        QCOMPARE(lineAfterFirstTick, std::optional<QString>(QString()));
+    }
+
+    void fastestStepSendsWhatIsTypedInPieces()
+    {
+        TerminalFixture f;
+        const QStringList pieces = {"a", "bc", "d"};  // each typed between two ticks
+        testing::Script script(5000);
+        script.then([&] {
+            for (int i = 0; i < 6; ++i)
+                f.form.Command2_Click();  // 1 ms
+        });
+        for (const QString& piece : pieces) {
+            script.then([&, piece] { QTest::keyClicks(f.form.Text2, piece); })
+                .waitUntil([&] { return f.form.Text2->text().isEmpty(); });
+        }
+        script.pause(30).then([&] { f.form.Command4_Click(); });
+        const bool finished = f.receiveWhile(script);
+        const QByteArray sent = f.pty.read(9, finished ? 2000 : 100) + f.pty.readAvailable();
+        QVERIFY2(finished, qPrintable("the line holds \"" + f.form.Text2->text() + "\", the device received \"" +
+                                      shown(sent) + "\""));
+        QCOMPARE(sent, QByteArray("a\rbc\rd\r"));
     }
 
     void automaticSendConnectedWithAnEmptyLineCountsOnly()
