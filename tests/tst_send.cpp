@@ -66,7 +66,8 @@ private slots:
         QTest::newRow("a keyword is sent like any text") << "\\BIGMODE" << QByteArray("\\BIGMODE\r") << 72;
         // One character outside the Basic Multilingual Plane, two UTF-16 units;
         // GBK has no code for it.
-        QTest::newRow("an emoji counts as one character") << QString::fromUtf8("a\U0001F600") << QByteArray("a?\r") << 24;
+        QTest::newRow("an emoji counts as one character")
+            << QString::fromUtf8("a\U0001F600") << QByteArray("a?\r") << 24;
     }
     void sendWritesTheLineAndACarriageReturn()
     {
