@@ -1,11 +1,13 @@
 // The port settings dialog: its window, the load step that shows the small
 // window's port settings, and OK and Cancel on a pty-backed port.
 
+#include "platform/Colors.h"
 #include "platform/SerialControl.h"
 #include "platform/Twips.h"
 #include "settings/DialogButton.h"
 #include "settings/SettingsText.h"
 #include "settings/frmProperties.h"
+#include "support/Checked.h"
 #include "support/Pty.h"
 #include "support/TestServices.h"
 #include "terminal/Form1.h"
@@ -19,6 +21,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
+#include <map>
 #include <memory>
 
 using settings::ListSelection;
@@ -49,11 +52,13 @@ private:
         port().setHandshaking(flow);
     }
 
+    // Every test here needs the dialog: one that did not open ends the run.
     frmProperties& showDialog()
     {
         windows::showProperties();
         frmProperties* dialog = windows::propertiesIfOpen();
-        Q_ASSERT(dialog);
+        if (dialog == nullptr)
+            qFatal("The port settings dialog did not open.");
         return *dialog;
     }
 
@@ -220,6 +225,124 @@ private slots:
         QCOMPARE(dialog.cboPort->parentWidget(), dialog.fraSettings);
         QCOMPARE(dialog.cmdOK->parentWidget(), &dialog);
         QCOMPARE(dialog.cmdOK->geometry(), QRect(320, 160, 49, 71));
+    }
+
+    void captionsAndColours_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("text");        // -1: the platform's own
+        QTest::addColumn<int>("background");  // -1: the platform's own
+        auto row = [](const char* name, const QString& caption, int text, int background) {
+            QTest::newRow(name) << QString(name) << caption << text << background;
+        };
+        row("window", "端口设置", -1, 0x404040);
+        row("fraSettings", "", -1, 0x404040);
+        row("Frame5", "协议", 0x0080FF, 0x404040);
+        row("Frame1", "波特率", 0x0080FF, 0x404040);
+        row("fraConnection", "参数", 0x0080FF, 0x404040);
+        row("Frame7", "&Echo", 0x0080FF, 0x404040);
+        row("Label1", "端口", 0x0080FF, 0x404040);
+        row("Label3", "数据位:", 0xFFFF00, 0x404040);
+        row("Label4", "检校位:", 0xFFFF00, 0x404040);
+        row("Label5", "停止位:", 0xFFFF00, 0x404040);
+        row("optEcho(0)", "Off", 0xFFFF00, 0x404040);
+        row("optEcho(1)", "On", 0xFFFF00, 0x404040);
+        row("optFlow(0)", "不使用", 0x0040C0, 0x404040);
+        row("optFlow(1)", "握手协议", 0x0040C0, 0x404040);
+        row("optFlow(2)", "请求/清除", 0x0040C0, 0x404040);
+        row("optFlow(3)", "两者", 0x0040C0, 0x404040);
+        row("cboPort", "", 0xE0E0E0, -1);  // on the desktop's frame colour
+        row("cboSpeed", "", 0xE0E0E0, 0x000000);
+        row("cboDataBits", "", 0xE0E0E0, 0x000000);
+        row("cboParity", "", 0xE0E0E0, 0x000000);
+        row("cboStopBits", "", 0xE0E0E0, 0x000000);
+        row("cmdOK", "确定", -1, 0x0080FF);
+        row("cmdCancel", "取消", -1, 0x0080FF);
+    }
+    void captionsAndColours()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(int, text);
+        QFETCH(int, background);
+        frmProperties& dialog = showDialog();
+        const std::map<QString, QWidget*> controls = {
+            {"window", &dialog},
+            {"fraSettings", dialog.fraSettings},
+            {"Frame5", dialog.Frame5},
+            {"Frame1", dialog.Frame1},
+            {"fraConnection", dialog.fraConnection},
+            {"Frame7", dialog.Frame7},
+            {"Label1", dialog.Label1},
+            {"Label3", dialog.Label3},
+            {"Label4", dialog.Label4},
+            {"Label5", dialog.Label5},
+            {"optEcho(0)", dialog.optEcho[0]},
+            {"optEcho(1)", dialog.optEcho[1]},
+            {"optFlow(0)", dialog.optFlow[0]},
+            {"optFlow(1)", dialog.optFlow[1]},
+            {"optFlow(2)", dialog.optFlow[2]},
+            {"optFlow(3)", dialog.optFlow[3]},
+            {"cboPort", dialog.cboPort},
+            {"cboSpeed", dialog.cboSpeed},
+            {"cboDataBits", dialog.cboDataBits},
+            {"cboParity", dialog.cboParity},
+            {"cboStopBits", dialog.cboStopBits},
+            {"cmdOK", dialog.cmdOK},
+            {"cmdCancel", dialog.cmdCancel},
+        };
+        QWidget* const control = controls.at(name);
+        QString shownCaption;
+        if (control == &dialog)
+            shownCaption = dialog.windowTitle();
+        else if (const auto* frame = qobject_cast<const QGroupBox*>(control))
+            shownCaption = frame->title();
+        else if (const auto* label = qobject_cast<const QLabel*>(control))
+            shownCaption = label->text();
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+            shownCaption = button->text();
+        QCOMPARE(shownCaption, caption);
+        // A list draws its text on its base, the others on the window.
+        const bool list = qobject_cast<const QComboBox*>(control) != nullptr;
+        const QPalette palette = control->palette();
+        if (text >= 0)
+            QCOMPARE(palette.color(list ? QPalette::Text : QPalette::WindowText), platform::bgr(text));
+        if (background >= 0) {
+            QVERIFY(control->autoFillBackground());
+            QCOMPARE(palette.color(list ? QPalette::Base : control->backgroundRole()), platform::bgr(background));
+        }
+    }
+
+    void listsHoldTheirEntriesInOrder_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("cboPort") << "cboPort"
+                                 << QStringList{"Com1", "Com2",  "Com3",  "Com4",  "Com5",  "Com6",  "Com7",  "Com8",
+                                                "Com9", "Com10", "Com11", "Com12", "Com13", "Com14", "Com15", "Com16"};
+        QTest::newRow("cboSpeed") << "cboSpeed"
+                                  << QStringList{"110",   "300",   "600",    "1200",   "2400",  "4800",
+                                                 "9600",  "14400", "19200",  "28800",  "38400", "56000",
+                                                 "57600", "115200", "128000", "256000"};
+        QTest::newRow("cboDataBits") << "cboDataBits" << QStringList{"4", "5", "6", "7", "8"};
+        QTest::newRow("cboParity") << "cboParity" << QStringList{"Even", "Odd", "None", "Mark", "Space"};
+        QTest::newRow("cboStopBits") << "cboStopBits" << QStringList{"1", "1.5", "2"};
+    }
+    void listsHoldTheirEntriesInOrder()
+    {
+        QFETCH(QString, list);
+        QFETCH(QStringList, entries);
+        frmProperties& dialog = showDialog();
+        const std::map<QString, QComboBox*> lists = {
+            {"cboPort", dialog.cboPort},         {"cboSpeed", dialog.cboSpeed},   {"cboDataBits", dialog.cboDataBits},
+            {"cboParity", dialog.cboParity},     {"cboStopBits", dialog.cboStopBits},
+        };
+        QComboBox* const combo = lists.at(list);
+        QStringList shown;
+        for (int i = 0; i < combo->count(); ++i)
+            shown << combo->itemText(i);
+        QCOMPARE(shown, entries);
     }
 
     void tabOrder()
@@ -431,7 +554,7 @@ private slots:
         // Neither closed nor reopened: what was waiting still waits.
         QVERIFY(port().PortOpen());
         QCOMPARE(port().InBufferCount(), waitingCount);
-        verifyStoredAndShown(QStringLiteral("9600,n,8,1"), QStringLiteral("1"), QStringLiteral("0"));
+        CHECKED(verifyStoredAndShown(QStringLiteral("9600,n,8,1"), QStringLiteral("1"), QStringLiteral("0")));
     }
 
     void okNewNumberWhileOpen()
@@ -485,11 +608,52 @@ private slots:
         QCOMPARE(port().CommPort(), qint16(1));
         QVERIFY(!port().PortOpen());  // not opened again on the old number
         QCOMPARE(port().Settings(), QStringLiteral("9600,n,8,1"));
-        verifyNothingStored();
-        verifyLabelsMarked();
+        CHECKED(verifyNothingStored());
+        CHECKED(verifyLabelsMarked());
         QCOMPARE(windows::propertiesIfOpen(), &dialog);
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.cboPort->currentText(), QStringLiteral("Com3"));  // the user's choice stays
+    }
+
+    void okPortNumberRefusedOnAnOpenPortLeavesItClosed()
+    {
+        testing::Pty device;
+        QVERIFY(device.isValid());
+        device.mapTo(*services_, 1);
+        givePort(QStringLiteral("9600,n,8,1"), 1, 0);
+        port().setPortOpen(true);
+        markLabels();
+
+        frmProperties& dialog = showDialog();
+        dialog.cboPort->setCurrentIndex(-1);  // no number picked: 0, which the port object refuses
+        dialog.cmdOK_Click();
+
+        QCOMPARE(services_->messages.shown.size(), size_t(1));
+        QVERIFY(!services_->messages.shown.front().text.isEmpty());
+        QCOMPARE(port().CommPort(), qint16(1));
+        QVERIFY(!port().PortOpen());  // closed for the change, and not opened again
+        QCOMPARE(port().Settings(), QStringLiteral("9600,n,8,1"));
+        CHECKED(verifyNothingStored());
+        CHECKED(verifyLabelsMarked());
+        QCOMPARE(windows::propertiesIfOpen(), &dialog);
+    }
+
+    void okRefusedHandshakingKeepsTheSettingsAndStoresNothing()
+    {
+        markLabels();
+        frmProperties& dialog = showDialog();
+        dialog.cboSpeed->setCurrentText(QStringLiteral("9600"));
+        dialog.optFlow_Click(4);  // a flow control the port object refuses
+        dialog.cmdOK_Click();
+
+        QCOMPARE(services_->messages.shown.size(), size_t(1));
+        QVERIFY(!services_->messages.shown.front().text.isEmpty());
+        QCOMPARE(port().Settings(), QStringLiteral("9600,e,7,1"));  // in force
+        QCOMPARE(port().Handshaking(), 0);
+        CHECKED(verifyNothingStored());
+        CHECKED(verifyLabelsMarked());
+        QCOMPARE(windows::propertiesIfOpen(), &dialog);
+        QVERIFY(dialog.isVisible());
     }
 
     void okWhileClosedStoresWhatThePortGivesBack()
@@ -510,7 +674,7 @@ private slots:
         QVERIFY(!port().PortOpen());
         QCOMPARE(port().Handshaking(), 2);
         // The port object's read-back text, parity letter in lower case.
-        verifyStoredAndShown(QStringLiteral("19200,o,7,2"), QStringLiteral("3"), QStringLiteral("2"));
+        CHECKED(verifyStoredAndShown(QStringLiteral("19200,o,7,2"), QStringLiteral("3"), QStringLiteral("2")));
     }
 
     void okRefusedSettingsKeepsNewNumber()
@@ -531,8 +695,8 @@ private slots:
         QVERIFY(port().PortOpen());  // reopened on the new number
         QCOMPARE(port().Settings(), QStringLiteral("9600,n,8,1"));
         QCOMPARE(port().Handshaking(), 0);
-        verifyNothingStored();
-        verifyLabelsMarked();
+        CHECKED(verifyNothingStored());
+        CHECKED(verifyLabelsMarked());
         QCOMPARE(windows::propertiesIfOpen(), &dialog);
 
         // The user mends the choice and tries again: a fresh run, no renumbering.
@@ -555,8 +719,8 @@ private slots:
 
         QCOMPARE(services_->messages.shown.size(), size_t(1));
         QCOMPARE(port().Settings(), QStringLiteral("2400,e,7,1"));
-        verifyNothingStored();
-        verifyLabelsMarked();
+        CHECKED(verifyNothingStored());
+        CHECKED(verifyLabelsMarked());
         QCOMPARE(windows::propertiesIfOpen(), &dialog);
     }
 
@@ -597,8 +761,8 @@ private slots:
         QCOMPARE(port().CommPort(), qint16(1));
         QCOMPARE(port().Settings(), QStringLiteral("9600,n,8,1"));
         QCOMPARE(port().Handshaking(), 0);
-        verifyNothingStored();
-        verifyLabelsMarked();
+        CHECKED(verifyNothingStored());
+        CHECKED(verifyLabelsMarked());
         QVERIFY(services_->messages.shown.empty());
     }
 };
