@@ -10,6 +10,7 @@
 #include "platform/TextBox.h"
 #include "platform/Twips.h"
 #include "settings/frmProperties.h"
+#include "support/Checked.h"
 #include "support/Pty.h"
 #include "support/TestServices.h"
 #include "terminal/Form1.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
 #include <map>
@@ -155,7 +157,7 @@ private slots:
         Form3& form = openedForm3();
         tickAtClientSize(form, clientSize);
 
-        compareWithLayout(form, layoutForWindow(form));
+        CHECKED(compareWithLayout(form, layoutForWindow(form)));
         QVERIFY(form.Text4->width() >= 0 && form.Text4->height() >= 0 && form.Text2->width() >= 0);
         // What the pass never moves.
         QCOMPARE(form.Command8->geometry(), twipsRect(4920, 3480, 615, 255));
@@ -187,11 +189,11 @@ private slots:
         form.resize(160, 24);  // what a minimized window may report
         QVERIFY(form.isMinimized());
         form.Timer2_Timer();
-        compareWithLayout(form, before);
+        CHECKED(compareWithLayout(form, before));
 
         tickAtClientSize(form, QSize(640, 420));
         QVERIFY(!form.isMinimized());
-        compareWithLayout(form, layoutForWindow(form));
+        CHECKED(compareWithLayout(form, layoutForWindow(form)));
         QCOMPARE(form.Text4->width(), twipsToPixels(platform::outerTwipsWidth(&form) - 140));
     }
 
@@ -390,6 +392,31 @@ private slots:
         QCOMPARE(form.Label2->text(), largeSettings);
         QCOMPARE(form.Label4->text(), QString("1"));
         QCOMPARE(form.Label6->text(), QString("0"));
+    }
+
+    void settingsDialogShowsTheSmallViewsPortWhateverTheLargeOneHolds()
+    {
+        testing::TestServices services;
+        services.store("Properties", "Settings", "9600,n,8,1");
+        services.store("Properties", "CommPort", "3");
+        services.store("Properties", "Handshaking", "2");
+        Form1& small = windows::form1();
+        small.Form_Load();
+        Form3& form = openedForm3();
+        form.MSComm1->setSettings("115200,o,7,2");
+        form.MSComm1->setCommPort(16);
+        form.MSComm1->setHandshaking(3);
+
+        QTest::mouseClick(form.Label15, Qt::LeftButton);
+        frmProperties* dialog = windows::propertiesIfOpen();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->cboSpeed->currentText(), QString("9600"));
+        QCOMPARE(dialog->cboParity->currentText(), QString("None"));
+        QCOMPARE(dialog->cboDataBits->currentText(), QString("8"));
+        QCOMPARE(dialog->cboStopBits->currentText(), QString("1"));
+        QCOMPARE(dialog->cboPort->currentText(), QString("Com3"));
+        QVERIFY(dialog->optFlow[2]->isChecked());
+        QCOMPARE(dialog->flowChoice(), qint16(2));
     }
 
     void commandsDriveTheLargeViewsOwnPort()

@@ -6,6 +6,7 @@
 #include "platform/SerialControl.h"
 #include "platform/TextBox.h"
 #include "splash/Form2.h"
+#include "support/Checked.h"
 #include "support/Pty.h"
 #include "support/TestServices.h"
 #include "terminal/Form1.h"
@@ -193,7 +194,7 @@ private slots:
         services.store("Properties", "Settings", "9600,n,8,1");
         Form1& small = startedSmallView();
 
-        switchWhileReceiving(small, [&] { small.Command1_Click(); }, "\\large");
+        CHECKED(switchWhileReceiving(small, [&] { small.Command1_Click(); }, "\\large"));
         Form3& large = *windows::form3IfLoaded();
         QCOMPARE(small.receiving, quint8(0));
         QVERIFY(!small.MSComm1->PortOpen());
@@ -203,9 +204,9 @@ private slots:
         QCOMPARE(large.receiving, quint8(0));
         QVERIFY(!large.MSComm1->PortOpen());
         QCOMPARE(large.Label8->text(), QString());
-        verifyClockStaysPaused(small);
+        CHECKED(verifyClockStaysPaused(small));
 
-        switchWhileReceiving(large, [&] { large.Label13_Click(); }, "\\lite");
+        CHECKED(switchWhileReceiving(large, [&] { large.Label13_Click(); }, "\\lite"));
         QCOMPARE(large.receiving, quint8(0));
         QVERIFY(!large.MSComm1->PortOpen());
         QCOMPARE(large.Label8->text(), QString("端口关闭！"));
@@ -214,7 +215,7 @@ private slots:
         QCOMPARE(small.receiving, quint8(0));
         QVERIFY(!small.MSComm1->PortOpen());
         QCOMPARE(small.Label8->text(), QString("已断开"));
-        verifyClockStaysPaused(large);
+        CHECKED(verifyClockStaysPaused(large));
         QCOMPARE(large.Label10->text(), QString("0:0:0:0:0"));
     }
 
