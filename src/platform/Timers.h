@@ -10,6 +10,10 @@ class QTimer;
 namespace platform {
 
 QTimer* makeTimer(QObject* parent, int intervalMs);
+// A precise timer whose ticks are what the outside world sees: it also wakes
+// the event loop when each tick is due, where the event loop alone may wake up
+// to a millisecond late. It costs a wake-up a tick, so only such timers get it.
+QTimer* makeExactTimer(QObject* parent, int intervalMs);
 void setTimerInterval(QTimer* timer, int intervalMs);
 int timerInterval(const QTimer* timer);
 
