@@ -239,11 +239,12 @@ void CadenceRun::report() const
     }
     if (clock_.ticks > 1) {
         const double perMinute = clock_.driftMs() * 60 / clock_.spanSeconds();
-        std::printf("\nclock readout  %lld tenths shown in %.3f s of wall time: drift %+.1f ms (%+.1f ms a minute)\n",
+        std::printf("\nclock readout  drift %+.1f ms in %.1f s (%+.1f ms a minute)   goal under %.0f ms a minute: %s\n",
+                    clock_.driftMs(), clock_.spanSeconds(), perMinute, kDriftGoalMs,
+                    verdict(std::abs(perMinute) < kDriftGoalMs));
+        std::printf("               (%lld tenths shown in %.3f s of wall time; the longest wait for a tick %.1f ms)\n",
                     static_cast<long long>(clock_.lastTenths - clock_.firstTenths), clock_.spanSeconds(),
-                    clock_.driftMs(), perMinute);
-        std::printf("               longest wait between two ticks %.1f ms   goal under %.0f ms a minute: %s\n",
-                    clock_.longestGapMs, kDriftGoalMs, verdict(std::abs(perMinute) < kDriftGoalMs));
+                    clock_.longestGapMs);
     } else {
         std::printf("\nclock readout  not measured\n");
     }

@@ -227,90 +227,64 @@ private slots:
         QCOMPARE(dialog.cmdOK->geometry(), QRect(320, 160, 49, 71));
     }
 
-    void captionsAndColours_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<int>("text");        // -1: the platform's own
-        QTest::addColumn<int>("background");  // -1: the platform's own
-        auto row = [](const char* name, const QString& caption, int text, int background) {
-            QTest::newRow(name) << QString(name) << caption << text << background;
-        };
-        row("window", "端口设置", -1, 0x404040);
-        row("fraSettings", "", -1, 0x404040);
-        row("Frame5", "协议", 0x0080FF, 0x404040);
-        row("Frame1", "波特率", 0x0080FF, 0x404040);
-        row("fraConnection", "参数", 0x0080FF, 0x404040);
-        row("Frame7", "&Echo", 0x0080FF, 0x404040);
-        row("Label1", "端口", 0x0080FF, 0x404040);
-        row("Label3", "数据位:", 0xFFFF00, 0x404040);
-        row("Label4", "检校位:", 0xFFFF00, 0x404040);
-        row("Label5", "停止位:", 0xFFFF00, 0x404040);
-        row("optEcho(0)", "Off", 0xFFFF00, 0x404040);
-        row("optEcho(1)", "On", 0xFFFF00, 0x404040);
-        row("optFlow(0)", "不使用", 0x0040C0, 0x404040);
-        row("optFlow(1)", "握手协议", 0x0040C0, 0x404040);
-        row("optFlow(2)", "请求/清除", 0x0040C0, 0x404040);
-        row("optFlow(3)", "两者", 0x0040C0, 0x404040);
-        row("cboPort", "", 0xE0E0E0, -1);  // on the desktop's frame colour
-        row("cboSpeed", "", 0xE0E0E0, 0x000000);
-        row("cboDataBits", "", 0xE0E0E0, 0x000000);
-        row("cboParity", "", 0xE0E0E0, 0x000000);
-        row("cboStopBits", "", 0xE0E0E0, 0x000000);
-        row("cmdOK", "确定", -1, 0x0080FF);
-        row("cmdCancel", "取消", -1, 0x0080FF);
-    }
     void captionsAndColours()
     {
-        QFETCH(QString, name);
-        QFETCH(QString, caption);
-        QFETCH(int, text);
-        QFETCH(int, background);
-        frmProperties& dialog = showDialog();
-        const std::map<QString, QWidget*> controls = {
-            {"window", &dialog},
-            {"fraSettings", dialog.fraSettings},
-            {"Frame5", dialog.Frame5},
-            {"Frame1", dialog.Frame1},
-            {"fraConnection", dialog.fraConnection},
-            {"Frame7", dialog.Frame7},
-            {"Label1", dialog.Label1},
-            {"Label3", dialog.Label3},
-            {"Label4", dialog.Label4},
-            {"Label5", dialog.Label5},
-            {"optEcho(0)", dialog.optEcho[0]},
-            {"optEcho(1)", dialog.optEcho[1]},
-            {"optFlow(0)", dialog.optFlow[0]},
-            {"optFlow(1)", dialog.optFlow[1]},
-            {"optFlow(2)", dialog.optFlow[2]},
-            {"optFlow(3)", dialog.optFlow[3]},
-            {"cboPort", dialog.cboPort},
-            {"cboSpeed", dialog.cboSpeed},
-            {"cboDataBits", dialog.cboDataBits},
-            {"cboParity", dialog.cboParity},
-            {"cboStopBits", dialog.cboStopBits},
-            {"cmdOK", dialog.cmdOK},
-            {"cmdCancel", dialog.cmdCancel},
+        frmProperties& d = showDialog();
+        struct Expected {
+            const char* name;
+            QWidget* control;
+            QString caption;
+            int text;        // -1: the platform's own
+            int background;  // -1: the platform's own
         };
-        QWidget* const control = controls.at(name);
-        QString shownCaption;
-        if (control == &dialog)
-            shownCaption = dialog.windowTitle();
-        else if (const auto* frame = qobject_cast<const QGroupBox*>(control))
-            shownCaption = frame->title();
-        else if (const auto* label = qobject_cast<const QLabel*>(control))
-            shownCaption = label->text();
-        else if (const auto* button = qobject_cast<const QAbstractButton*>(control))
-            shownCaption = button->text();
-        QCOMPARE(shownCaption, caption);
-        // A list draws its text on its base, the others on the window.
-        const bool list = qobject_cast<const QComboBox*>(control) != nullptr;
-        const QPalette palette = control->palette();
-        if (text >= 0)
-            QCOMPARE(palette.color(list ? QPalette::Text : QPalette::WindowText), platform::bgr(text));
-        if (background >= 0) {
-            QVERIFY(control->autoFillBackground());
-            QCOMPARE(palette.color(list ? QPalette::Base : control->backgroundRole()), platform::bgr(background));
+        const Expected table[] = {
+            {"window", &d, "端口设置", -1, 0x404040},
+            {"fraSettings", d.fraSettings, "", -1, 0x404040},
+            {"Frame5", d.Frame5, "协议", 0x0080FF, 0x404040},
+            {"Frame1", d.Frame1, "波特率", 0x0080FF, 0x404040},
+            {"fraConnection", d.fraConnection, "参数", 0x0080FF, 0x404040},
+            {"Frame7", d.Frame7, "&Echo", 0x0080FF, 0x404040},
+            {"Label1", d.Label1, "端口", 0x0080FF, 0x404040},
+            {"Label3", d.Label3, "数据位:", 0xFFFF00, 0x404040},
+            {"Label4", d.Label4, "检校位:", 0xFFFF00, 0x404040},
+            {"Label5", d.Label5, "停止位:", 0xFFFF00, 0x404040},
+            {"optEcho(0)", d.optEcho[0], "Off", 0xFFFF00, 0x404040},
+            {"optEcho(1)", d.optEcho[1], "On", 0xFFFF00, 0x404040},
+            {"optFlow(0)", d.optFlow[0], "不使用", 0x0040C0, 0x404040},
+            {"optFlow(1)", d.optFlow[1], "握手协议", 0x0040C0, 0x404040},
+            {"optFlow(2)", d.optFlow[2], "请求/清除", 0x0040C0, 0x404040},
+            {"optFlow(3)", d.optFlow[3], "两者", 0x0040C0, 0x404040},
+            {"cboPort", d.cboPort, "", 0xE0E0E0, -1},  // on the desktop's frame colour
+            {"cboSpeed", d.cboSpeed, "", 0xE0E0E0, 0x000000},
+            {"cboDataBits", d.cboDataBits, "", 0xE0E0E0, 0x000000},
+            {"cboParity", d.cboParity, "", 0xE0E0E0, 0x000000},
+            {"cboStopBits", d.cboStopBits, "", 0xE0E0E0, 0x000000},
+            {"cmdOK", d.cmdOK, "确定", -1, 0x0080FF},
+            {"cmdCancel", d.cmdCancel, "取消", -1, 0x0080FF},
+        };
+        for (const Expected& expected : table) {
+            const QWidget* control = expected.control;
+            QString caption;
+            if (control == &d)
+                caption = d.windowTitle();
+            else if (const auto* frame = qobject_cast<const QGroupBox*>(control))
+                caption = frame->title();
+            else if (const auto* label = qobject_cast<const QLabel*>(control))
+                caption = label->text();
+            else if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+                caption = button->text();
+            QVERIFY2(caption == expected.caption, qPrintable(QStringLiteral("%1 shows \"%2\", not \"%3\"")
+                                                                 .arg(expected.name, caption, expected.caption)));
+            // A list draws its text on its base, the others on the window.
+            const bool list = qobject_cast<const QComboBox*>(control) != nullptr;
+            const QPalette palette = control->palette();
+            const QColor text = palette.color(list ? QPalette::Text : QPalette::WindowText);
+            const QColor background = palette.color(list ? QPalette::Base : control->backgroundRole());
+            QVERIFY2(expected.text < 0 || text == platform::bgr(expected.text),
+                     qPrintable(QStringLiteral("%1's text colour is %2").arg(expected.name, text.name())));
+            QVERIFY2(expected.background < 0 || (control->autoFillBackground() &&
+                                                 background == platform::bgr(expected.background)),
+                     qPrintable(QStringLiteral("%1's background is %2").arg(expected.name, background.name())));
         }
     }
 
@@ -617,11 +591,8 @@ private slots:
 
     void okPortNumberRefusedOnAnOpenPortLeavesItClosed()
     {
-        testing::Pty device;
-        QVERIFY(device.isValid());
-        device.mapTo(*services_, 1);
-        givePort(QStringLiteral("9600,n,8,1"), 1, 0);
-        port().setPortOpen(true);
+        TwoDevices devices;
+        QVERIFY(openOnFirstOf(devices));
         markLabels();
 
         frmProperties& dialog = showDialog();

@@ -238,14 +238,7 @@ private slots:
         QCOMPARE(log.readAll(), QByteArray("AB"));
     }
 
-    void chunkAtTheCountLimit_data()
-    {
-        QTest::addColumn<qint32>("below");  // bitCount this far below its largest value
-        QTest::addColumn<bool>("counted");
-        // A chunk of two characters adds 16.
-        QTest::newRow("would pass the limit: not counted") << 15 << false;
-        QTest::newRow("reaches the largest value exactly") << 16 << true;
-    }
+    void chunkAtTheCountLimit_data() { testing::addCountLimitRows(16); }  // two characters
     void chunkAtTheCountLimit()
     {
         QFETCH(qint32, below);

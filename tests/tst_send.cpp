@@ -108,14 +108,7 @@ private slots:
         QCOMPARE(f.form.Text2->text(), QString());
     }
 
-    void sendAtTheCountLimit_data()
-    {
-        QTest::addColumn<qint32>("below");  // bitCount this far below its largest value
-        QTest::addColumn<bool>("counted");
-        // An empty line adds 8.
-        QTest::newRow("would pass the limit: unchanged") << 7 << false;
-        QTest::newRow("reaches the largest value exactly") << 8 << true;
-    }
+    void sendAtTheCountLimit_data() { testing::addCountLimitRows(8); }  // an empty line
     void sendAtTheCountLimit()
     {
         QFETCH(qint32, below);

@@ -27,6 +27,16 @@ Form2& loadedSplash()
     return *windows::form2IfLoaded();
 }
 
+// The splash the user skipped: two clicks, and the slide ends at the next tick.
+Form2& skippedSplash()
+{
+    Form2& splash = loadedSplash();
+    splash.Image2_Click();
+    splash.Image2_Click();
+    splash.Timer2_Timer();
+    return splash;
+}
+
 double left(const Form2& splash) { return platform::twipsLeft(&splash); }
 
 // Where the window lands for a left edge in twips: the nearest whole pixel.
@@ -233,10 +243,7 @@ private slots:
 
     void clicksAfterTheSecondChangeNothing()
     {
-        Form2& splash = loadedSplash();
-        splash.Image2_Click();
-        splash.Image2_Click();
-        splash.Timer2_Timer();
+        Form2& splash = skippedSplash();
         QVERIFY(ended(splash));
         windows::showForm2();  // as the large view's load shows it again
         // Wherever it stands then (a whole pixel beyond the end), later clicks leave it there.
@@ -288,10 +295,7 @@ private slots:
 
     void showingAgainAfterTheEndOnlyShows()
     {
-        Form2& splash = loadedSplash();
-        splash.Image2_Click();
-        splash.Image2_Click();
-        splash.Timer2_Timer();
+        Form2& splash = skippedSplash();
         QVERIFY(ended(splash));
         const double endEdge = left(splash);
         const QString step = splash.slideStep;
