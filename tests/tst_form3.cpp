@@ -12,6 +12,7 @@
 #include "settings/frmProperties.h"
 #include "support/Checked.h"
 #include "support/Pty.h"
+#include "support/Script.h"
 #include "support/TestServices.h"
 #include "terminal/Form1.h"
 #include "terminal/Form3.h"
@@ -426,34 +427,34 @@ private slots:
         QVERIFY(pty.isValid());
         Form3& form = openedOnPty(services, pty);
 
-        bool loopReturned = false;
-        QTimer::singleShot(0, &form, [&] {
-            QTest::mouseClick(form.Label13, Qt::LeftButton);
-            loopReturned = true;
-        });
-        QTimer waitForEcho;
-        QTimer::singleShot(0, &form, [&] {
-            // Inside the receive loop's yield.
-            QCOMPARE(form.receiving, quint8(1));
-            QCOMPARE(form.Label8->text(), QString("正在接收..."));
-            form.Text2->setText("AT");
-            QTest::mouseClick(form.Label16, Qt::LeftButton);
-            QCOMPARE(form.Text2->text(), QString());
-            QTest::keyClick(form.Text2, Qt::Key_Return);  // an empty line sends a bare carriage return
-            // The pane covers the Enter button: the keyboard presses it.
-            QTest::keyClick(form.Command8, Qt::Key_Space);
-            QTest::keyClick(form.Command8, Qt::Key_Return);
-            QCOMPARE(form.Shape6->fillColor(), 0x008000u);
-            pty.write("hello");
-            connect(&waitForEcho, &QTimer::timeout, &form, [&] {
-                if (form.Text4->text() == "hello")
-                    QTest::mouseClick(form.Label14, Qt::LeftButton);
-            });
-            waitForEcho.start(10);
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(loopReturned, 10000);
-        waitForEcho.stop();
-
+        // What the commands find and leave inside the receive loop's yield.
+        quint8 receivingInside = 0;
+        QString statusInside;
+        QString lineAfterSend = "unset";
+        unsigned int lampAfterEnter = 0;
+        testing::Script script;
+        script
+            .then([&] {
+                receivingInside = form.receiving;
+                statusInside = form.Label8->text();
+                form.Text2->setText("AT");
+                QTest::mouseClick(form.Label16, Qt::LeftButton);
+                lineAfterSend = form.Text2->text();
+                QTest::keyClick(form.Text2, Qt::Key_Return);  // an empty line sends a bare carriage return
+                // The pane covers the Enter button: the keyboard presses it.
+                QTest::keyClick(form.Command8, Qt::Key_Space);
+                QTest::keyClick(form.Command8, Qt::Key_Return);
+                lampAfterEnter = form.Shape6->fillColor();
+                pty.write("hello");
+            })
+            .waitUntil([&] { return form.Text4->text() == "hello"; })
+            .then([&] { QTest::mouseClick(form.Label14, Qt::LeftButton); });
+        QVERIFY(testing::runWhileReceiving([&] { QTest::mouseClick(form.Label13, Qt::LeftButton); }, script,
+                                           [&] { form.Label14_Click(); }));
+        QCOMPARE(receivingInside, quint8(1));
+        QCOMPARE(statusInside, QString("正在接收..."));
+        QCOMPARE(lineAfterSend, QString());
+        QCOMPARE(lampAfterEnter, 0x008000u);
         QCOMPARE(pty.read(6, 2000), QByteArray("AT\r\r\r\r"));
         QCOMPARE(form.receiving, quint8(0));
         QVERIFY(!form.MSComm1->PortOpen());
@@ -489,16 +490,14 @@ private slots:
         testing::Pty pty;
         QVERIFY(pty.isValid());
         Form3& form = openedOnPty(services, pty);
-        bool loopReturned = false;
-        QTimer::singleShot(0, &form, [&] {
-            form.Label13_Click();
-            loopReturned = true;
-        });
-        QTimer::singleShot(0, &form, [&] {
-            QVERIFY(form.MSComm1->PortOpen());
+        bool openBeforeClose = false;
+        testing::Script script;
+        script.then([&] {
+            openBeforeClose = form.MSComm1->PortOpen();
             form.close();
         });
-        QTRY_VERIFY_WITH_TIMEOUT(loopReturned, 10000);
+        QVERIFY(testing::runWhileReceiving([&] { form.Label13_Click(); }, script, [&] { form.Label14_Click(); }));
+        QVERIFY(openBeforeClose);
         QCOMPARE(services.endProgramCalls, 1);
         QVERIFY(!form.MSComm1->PortOpen());
     }

@@ -8,6 +8,7 @@
 #include "splash/Form2.h"
 #include "support/Checked.h"
 #include "support/Pty.h"
+#include "support/Script.h"
 #include "support/TestServices.h"
 #include "terminal/Form1.h"
 #include "terminal/Form3.h"
@@ -48,24 +49,16 @@ std::array<int, 5> clockOf(const TerminalView& view)
 }
 
 // Connects the view, lets its clock run a few tenths, then types the keyword
-// from inside the receive loop; returns once the loop has ended.
-void switchWhileReceiving(TerminalView& view, const std::function<void()>& connectCommand, const QString& keyword)
+// from inside the receive loop; true once the switch has ended the loop. If
+// it does not, the stop command ends it after a while.
+bool switchWhileReceiving(TerminalView& view, const std::function<void()>& connectCommand,
+                          const std::function<void()>& stopCommand, const QString& keyword)
 {
-    bool loopReturned = false;
-    bool switched = false;
-    QTimer::singleShot(0, &view, [&] {
-        connectCommand();
-        loopReturned = true;
-    });
-    const QMetaObject::Connection watch = QObject::connect(view.Timer2, &QTimer::timeout, &view, [&] {
-        if (!switched && view.receiving == 1 && view.swTenths >= 3) {
-            switched = true;
-            view.Text2->setText(keyword);
-        }
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(loopReturned, 10000);
-    QObject::disconnect(watch);
-    QVERIFY(switched);
+    testing::Script script;
+    script.waitUntil([&] { return view.receiving == 1 && view.swTenths >= 3; })
+        .then([&] { view.Text2->setText(keyword); })
+        .waitUntil([&] { return view.receiving == 0; });
+    return testing::runWhileReceiving(connectCommand, script, stopCommand);
 }
 
 void verifyClockStaysPaused(const TerminalView& view)
@@ -194,7 +187,8 @@ private slots:
         services.store("Properties", "Settings", "9600,n,8,1");
         Form1& small = startedSmallView();
 
-        CHECKED(switchWhileReceiving(small, [&] { small.Command1_Click(); }, "\\large"));
+        QVERIFY(switchWhileReceiving(
+            small, [&] { small.Command1_Click(); }, [&] { small.Command4_Click(); }, "\\large"));
         Form3& large = *windows::form3IfLoaded();
         QCOMPARE(small.receiving, quint8(0));
         QVERIFY(!small.MSComm1->PortOpen());
@@ -206,7 +200,8 @@ private slots:
         QCOMPARE(large.Label8->text(), QString());
         CHECKED(verifyClockStaysPaused(small));
 
-        CHECKED(switchWhileReceiving(large, [&] { large.Label13_Click(); }, "\\lite"));
+        QVERIFY(switchWhileReceiving(
+            large, [&] { large.Label13_Click(); }, [&] { large.Label14_Click(); }, "\\lite"));
         QCOMPARE(large.receiving, quint8(0));
         QVERIFY(!large.MSComm1->PortOpen());
         QCOMPARE(large.Label8->text(), QString("端口关闭！"));
