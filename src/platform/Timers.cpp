@@ -12,8 +12,8 @@ namespace platform {
 
 namespace {
 
-// Periods this long get their beat; the shortest wake the event loop every
-// millisecond anyway.
+// Only periods from 20 ms up get a beat: a 1 ms timer has the event loop
+// wake every millisecond anyway.
 constexpr int kBeatFromMs = 20;
 
 qint64 nowNs()

@@ -2,7 +2,7 @@
 // Timers with an interval in milliseconds, where 0 means stopped, as the
 // windows' timers work. Every timer is a precise one: a coarse timer may fire
 // up to 5 % early or late while it aligns itself, so a newly set period would
-// start off its beat.
+// not hold from its first tick.
 
 class QObject;
 class QTimer;
