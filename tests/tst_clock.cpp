@@ -261,7 +261,8 @@ private slots:
         sent += f.pty.readAvailable();
         QVERIFY2(finished, qPrintable("the device received \"" + shown(sent) + "\" only"));
         QCOMPARE(sent, QByteArray("waiting\r"));
-        QCOMPARE(lineAfterFirstTick, std::optional<QString>(QString()));
+        QVERIFY(lineAfterFirstTick.has_value());
+        QCOMPARE(*lineAfterFirstTick, QString());
     }
 
     void fastestStepSendsWhatIsTypedInPieces()
