@@ -102,7 +102,8 @@ private slots:
         QTest::newRow("ASCII") << QList<QByteArray>{"AB"} << "AB" << 16;
         QTest::newRow("GBK, two bytes a character") << QList<QByteArray>{"\xc4\xe3\xba\xc3"}
                                                     << QString::fromUtf8("你好") << 16;
-        QTest::newRow("GBK and ASCII") << QList<QByteArray>{"x\xb4\xae\xbf\xda!"} << QString::fromUtf8("x串口!") << 32;
+        QTest::newRow("GBK and ASCII") << QList<QByteArray>{"x\xb4\xae\xbf\xda!"} << QString::fromUtf8("x串口!")
+                                       << 32;
         // The first chunk holds half a character: it counts with the chunk that completes it.
         QTest::newRow("a character split across chunks") << QList<QByteArray>{"A\xc4", "\xe3" "B"}
                                                          << QString::fromUtf8("A你B") << 24;
