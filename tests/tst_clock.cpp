@@ -5,6 +5,7 @@
 #include "platform/Shapes.h"
 #include "platform/TextBox.h"
 #include "platform/Timers.h"
+#include "splash/Form2.h"
 #include "support/TerminalFixture.h"
 #include "terminal/Form1.h"
 #include "terminal/Form3.h"
@@ -14,6 +15,9 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+#include <limits>
+#include <map>
+#include <optional>
 
 using testing::TerminalFixture;
 
@@ -26,6 +30,9 @@ void setClock(Form1& form, int days, int hours, int minutes, int seconds, int te
     form.swSeconds = quint8(seconds);
     form.swTenths = qint16(tenths);
 }
+
+// Bytes sent to the device, readable in a failure message.
+QString shown(const QByteArray& bytes) { return QString::fromLatin1(bytes).replace(QChar(13), QStringLiteral("\\r")); }
 }  // namespace
 
 class ClockTest : public QObject {
@@ -42,6 +49,11 @@ private slots:
         QTest::newRow("no leading zeros") << QList<int>{0, 1, 5, 8, 9} << 1 << "0:1:5:9:0";
         QTest::newRow("the longest text stays") << QList<int>{255, 23, 59, 59, 9} << 3 << "255:23:59:59:9";
         QTest::newRow("last day") << QList<int>{254, 23, 59, 59, 9} << 1 << "255:0:0:0:0";
+        // Up to the longest text the clock still runs, whichever field is short of it.
+        QTest::newRow("last tenths") << QList<int>{255, 23, 59, 59, 0} << 9 << "255:23:59:59:9";
+        QTest::newRow("last second") << QList<int>{255, 23, 59, 58, 9} << 1 << "255:23:59:59:0";
+        QTest::newRow("last minute") << QList<int>{255, 23, 58, 59, 9} << 1 << "255:23:59:0:0";
+        QTest::newRow("last hour") << QList<int>{255, 22, 59, 59, 9} << 1 << "255:23:0:0:0";
     }
     void clockCarriesThroughEveryField()
     {
@@ -134,6 +146,36 @@ private slots:
         QCOMPARE(f.form.Timer7->timerType(), Qt::PreciseTimer);
     }
 
+    void everyTimerIsPrecise_data()
+    {
+        QTest::addColumn<QString>("timer");
+        for (const char* timer : {"Form1.Timer1", "Form1.Timer2", "Form1.Timer3", "Form1.Timer4", "Form1.Timer5",
+                                  "Form1.Timer7", "Form3.Timer1", "Form3.Timer2", "Form3.Timer3", "Form2.Timer1",
+                                  "Form2.Timer2"})
+            QTest::newRow(timer) << QString(timer);
+    }
+    void everyTimerIsPrecise()
+    {
+        QFETCH(QString, timer);
+        TerminalFixture f;
+        windows::showForm3();
+        const Form3& large = *windows::form3IfLoaded();
+        const Form2& splash = *windows::form2IfLoaded();
+        const std::map<QString, QTimer*> timers = {
+            {"Form1.Timer1", f.form.Timer1}, {"Form1.Timer2", f.form.Timer2}, {"Form1.Timer3", f.form.Timer3},
+            {"Form1.Timer4", f.form.Timer4}, {"Form1.Timer5", f.form.Timer5}, {"Form1.Timer7", f.form.Timer7},
+            {"Form3.Timer1", large.Timer1},  {"Form3.Timer2", large.Timer2},  {"Form3.Timer3", large.Timer3},
+            {"Form2.Timer1", splash.Timer1}, {"Form2.Timer2", splash.Timer2},
+        };
+        QTimer* const tested = timers.at(timer);
+        QCOMPARE(tested->timerType(), Qt::PreciseTimer);
+        // The automatic send at every step of its cycle.
+        for (int click = 0; tested == f.form.Timer4 && click < 7; ++click) {
+            f.form.Command2_Click();
+            QCOMPARE(tested->timerType(), Qt::PreciseTimer);
+        }
+    }
+
     void refreshShowsTheLiveSettingsAndTheCount()
     {
         TerminalFixture f;
@@ -145,6 +187,21 @@ private slots:
         f.form.MSComm1->setSettings("19200,n,8,2");
         QVERIFY(refresh.wait(1000));
         QCOMPARE(f.form.Label12->text(), QString("19200,n,8,2"));
+    }
+
+    void counterShowsEachNewCountAtTheNextTick()
+    {
+        TerminalFixture f;
+        QCOMPARE(f.form.Quandel2->value(), QString("000000"));  // before the first tick
+        f.form.Timer7_Timer();
+        QCOMPARE(f.form.Quandel2->value(), QString("0"));
+        // The settings text stays as it is meanwhile.
+        for (const qint32 count : {8, 24, 24 + 16, std::numeric_limits<qint32>::max()}) {
+            f.form.bitCount = count;
+            f.form.Timer7_Timer();
+            QCOMPARE(f.form.Quandel2->value(), QString::number(count));
+            QCOMPARE(f.form.Label12->text(), QString("9600,n,8,1"));
+        }
     }
 
     void stepCommandCyclesThroughTheSixPeriods()
@@ -173,6 +230,60 @@ private slots:
         QVERIFY(ticks.wait(1000));
         QCOMPARE(f.form.Text2->text(), QString("waiting"));
         QCOMPARE(f.pty.read(1, 50), QByteArray());
+    }
+
+    void lineTypedWhileNotConnectedGoesOutAtTheFirstTickAfterConnect()
+    {
+        TerminalFixture f;
+        for (int i = 0; i < 6; ++i)
+            f.form.Command2_Click();  // 1 ms
+        QTest::keyClicks(f.form.Text2, "waiting");
+        QSignalSpy ticks(f.form.Timer4, &QTimer::timeout);
+        while (ticks.count() < 3)
+            QVERIFY(ticks.wait(1000));
+        QCOMPARE(f.form.Text2->text(), QString("waiting"));
+
+        // What the first tick while receiving leaves in the line.
+        std::optional<QString> lineAfterFirstTick;
+        connect(f.form.Timer4, &QTimer::timeout, &f.form, [&] {
+            if (f.form.receiving == 1 && !lineAfterFirstTick)
+                lineAfterFirstTick = f.form.Text2->text();
+        });
+        QByteArray sent;
+        testing::Script script(5000);
+        script.waitUntil([&] {
+                  sent += f.pty.readAvailable();
+                  return sent.size() >= 8;
+              })
+            .pause(30)  // later ticks find the line empty and write nothing
+            .then([&] { f.form.Command4_Click(); });
+        const bool finished = f.receiveWhile(script);
+        sent += f.pty.readAvailable();
+        QVERIFY2(finished, qPrintable("the device received \"" + shown(sent) + "\" only"));
+        QCOMPARE(sent, QByteArray("waiting\r"));
+        QVERIFY(lineAfterFirstTick.has_value());
+        QCOMPARE(*lineAfterFirstTick, QString());
+    }
+
+    void fastestStepSendsWhatIsTypedInPieces()
+    {
+        TerminalFixture f;
+        const QStringList pieces = {"a", "bc", "d"};  // each typed between two ticks
+        testing::Script script(5000);
+        script.then([&] {
+            for (int i = 0; i < 6; ++i)
+                f.form.Command2_Click();  // 1 ms
+        });
+        for (const QString& piece : pieces) {
+            script.then([&, piece] { QTest::keyClicks(f.form.Text2, piece); })
+                .waitUntil([&] { return f.form.Text2->text().isEmpty(); });
+        }
+        script.pause(30).then([&] { f.form.Command4_Click(); });
+        const bool finished = f.receiveWhile(script);
+        const QByteArray sent = f.pty.read(9, finished ? 2000 : 100) + f.pty.readAvailable();
+        QVERIFY2(finished, qPrintable("the line holds \"" + f.form.Text2->text() + "\", the device received \"" +
+                                      shown(sent) + "\""));
+        QCOMPARE(sent, QByteArray("a\rbc\rd\r"));
     }
 
     void automaticSendConnectedWithAnEmptyLineCountsOnly()

@@ -87,12 +87,14 @@ QPoint pixelsAt(double leftTwips, double topTwips)
     return {platform::twipsToPixels(leftTwips), platform::twipsToPixels(topTwips)};
 }
 
-// Shows the window and lets it settle (its pending layout requests included).
-void showAndSettle(Form1& form)
+// Shows the window and lets it settle (its pending layout requests included);
+// false if it was not shown.
+[[nodiscard]] bool showAndSettle(Form1& form)
 {
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const bool exposed = QTest::qWaitForWindowExposed(&form);
     QCoreApplication::sendPostedEvents();
+    return exposed;
 }
 
 }  // namespace
@@ -122,7 +124,7 @@ private slots:
         const QSize icon = form.windowIcon().actualSize(QSize(64, 64));
         QCOMPARE(icon, QSize(64, 64));
 
-        showAndSettle(form);
+        QVERIFY(showAndSettle(form));
         const QSizeF screen = platform::screenSizeTwips();
         QVERIFY(std::abs(twipsLeft(&form) - (screen.width() - 7815) / 2) <= 15);
         QVERIFY(std::abs(twipsTop(&form) - (screen.height() - 7950) / 2) <= 15);
@@ -188,7 +190,7 @@ private slots:
     {
         testing::TestServices services;
         Form1& form = windows::form1();
-        showAndSettle(form);
+        QVERIFY(showAndSettle(form));
         QVERIFY(!form.Text1->isVisible());
         QVERIFY(!form.Label2->isVisible());
         QVERIFY(!form.Label6->isVisible());
@@ -264,7 +266,7 @@ private slots:
     {
         testing::TestServices services;
         Form1& form = windows::form1();
-        showAndSettle(form);
+        QVERIFY(showAndSettle(form));
         auto isPane = [&](QWidget* w) { return w == form.Text4 || form.Text4->isAncestorOf(w); };
         QCOMPARE(form.childAt(pixelsAt(3000, 600)), static_cast<QWidget*>(form.Image1));
         QCOMPARE(form.childAt(pixelsAt(3000, 1065)), static_cast<QWidget*>(form.Image1));
@@ -276,7 +278,7 @@ private slots:
     {
         testing::TestServices services;
         Form1& form = windows::form1();
-        showAndSettle(form);
+        QVERIFY(showAndSettle(form));
         const QImage face = QImage(pictures::kButtonFace).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(face.size(), QSize(275, 160));
         const QCursor pointer = form.Command1->cursor();
@@ -316,7 +318,7 @@ private slots:
     {
         testing::TestServices services;
         Form1& form = windows::form1();
-        showAndSettle(form);
+        QVERIFY(showAndSettle(form));
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         const QList<QWidget*> order = {form.Command1, form.Text4,   form.Command3, form.Command4,
@@ -369,7 +371,7 @@ private slots:
             QVERIFY(label->width() >= metrics.horizontalAdvance(expected));
             QVERIFY(label->height() >= metrics.height());
         };
-        showAndSettle(form);
+        QVERIFY(showAndSettle(form));
         write(text);
         QTRY_COMPARE(label->text(), text);
         QTRY_COMPARE(label->size(), label->sizeHint());
@@ -381,7 +383,7 @@ private slots:
         form.hide();
         write(textWhileHidden);
         QTRY_COMPARE(label->text(), textWhileHidden);
-        showAndSettle(form);
+        QVERIFY(showAndSettle(form));
         checkSizedTo(textWhileHidden);
     }
 
@@ -403,7 +405,7 @@ private slots:
     {
         testing::TestServices services;
         Form1& form = windows::form1();
-        showAndSettle(form);
+        QVERIFY(showAndSettle(form));
         QString many;
         for (int i = 0; i < 500; ++i)
             many += QStringLiteral("line %1\r\n").arg(i);
@@ -425,7 +427,7 @@ private slots:
     {
         testing::TestServices services;
         Form1& form = windows::form1();
-        showAndSettle(form);
+        QVERIFY(showAndSettle(form));
         form.Text4->appendChunk("abcdef");
         form.Text4->setCaretPosition(3);
         QCOMPARE(form.Text4->caretPosition(), 3);
@@ -486,7 +488,7 @@ private slots:
         if (!stored.isEmpty())
             services.store("Links", "HomePage", stored);
         Form1& form = windows::form1();
-        showAndSettle(form);
+        QVERIFY(showAndSettle(form));
         // Through the window, as the user clicks: above the pane.
         QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, pixelsAt(3000, 600));
         QCOMPARE(int(services.shell.runs.size()), 1);
@@ -516,7 +518,7 @@ private slots:
         testing::TestServices services;
         services.store("Links", "HomePage", stored);
         Form1& form = windows::form1();
-        showAndSettle(form);
+        QVERIFY(showAndSettle(form));
         QTest::mouseClick(form.Image1, Qt::LeftButton, {}, QPoint(100, 30));
         if (opens) {
             QCOMPARE(int(services.shell.runs.size()), 1);
@@ -539,7 +541,7 @@ private slots:
     {
         testing::TestServices services;
         Form1& form = windows::form1();
-        showAndSettle(form);
+        QVERIFY(showAndSettle(form));
         QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, pixelsAt(3000, 1200));
         QVERIFY(services.shell.runs.empty());
         QVERIFY(!(form.windowState() & Qt::WindowMinimized));
@@ -548,7 +550,7 @@ private slots:
     void bannerWhileReceivingGoesOnReceiving()
     {
         testing::TerminalFixture f;
-        showAndSettle(f.form);
+        QVERIFY(showAndSettle(f.form));
         testing::Script script;
         script.then([&] { QTest::mouseClick(f.form.Image1, Qt::LeftButton, {}, QPoint(100, 30)); })
             .waitUntil([&] { return bool(f.form.windowState() & Qt::WindowMinimized); })
@@ -606,7 +608,7 @@ private slots:
     void connectionButtonsRunTheirCommands()
     {
         testing::TerminalFixture f;
-        showAndSettle(f.form);
+        QVERIFY(showAndSettle(f.form));
         QByteArray sent;
         testing::Script script;
         script.then([&] {
@@ -631,7 +633,7 @@ private slots:
         testing::TestServices services;
         Form1& form = windows::form1();
         form.Form_Load();
-        showAndSettle(form);
+        QVERIFY(showAndSettle(form));
         QTest::mouseClick(form.Command2, Qt::LeftButton);
         QCOMPARE(form.autoSendStep, quint8(1));
         QCOMPARE(platform::timerInterval(form.Timer4), 5000);
@@ -658,7 +660,7 @@ private slots:
         QFETCH(QString, name);
         testing::TestServices services;
         Form1& form = windows::form1();
-        showAndSettle(form);
+        QVERIFY(showAndSettle(form));
         form.Label8->setText("x");
         QWidget* widget = element(form, name);
         // The centre of the element, away from any button over its edges.

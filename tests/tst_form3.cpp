@@ -10,7 +10,9 @@
 #include "platform/TextBox.h"
 #include "platform/Twips.h"
 #include "settings/frmProperties.h"
+#include "support/Checked.h"
 #include "support/Pty.h"
+#include "support/Script.h"
 #include "support/TestServices.h"
 #include "terminal/Form1.h"
 #include "terminal/Form3.h"
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
 #include <map>
@@ -155,7 +158,7 @@ private slots:
         Form3& form = openedForm3();
         tickAtClientSize(form, clientSize);
 
-        compareWithLayout(form, layoutForWindow(form));
+        CHECKED(compareWithLayout(form, layoutForWindow(form)));
         QVERIFY(form.Text4->width() >= 0 && form.Text4->height() >= 0 && form.Text2->width() >= 0);
         // What the pass never moves.
         QCOMPARE(form.Command8->geometry(), twipsRect(4920, 3480, 615, 255));
@@ -187,11 +190,11 @@ private slots:
         form.resize(160, 24);  // what a minimized window may report
         QVERIFY(form.isMinimized());
         form.Timer2_Timer();
-        compareWithLayout(form, before);
+        CHECKED(compareWithLayout(form, before));
 
         tickAtClientSize(form, QSize(640, 420));
         QVERIFY(!form.isMinimized());
-        compareWithLayout(form, layoutForWindow(form));
+        CHECKED(compareWithLayout(form, layoutForWindow(form)));
         QCOMPARE(form.Text4->width(), twipsToPixels(platform::outerTwipsWidth(&form) - 140));
     }
 
@@ -392,6 +395,31 @@ private slots:
         QCOMPARE(form.Label6->text(), QString("0"));
     }
 
+    void settingsDialogShowsTheSmallViewsPortWhateverTheLargeOneHolds()
+    {
+        testing::TestServices services;
+        services.store("Properties", "Settings", "9600,n,8,1");
+        services.store("Properties", "CommPort", "3");
+        services.store("Properties", "Handshaking", "2");
+        Form1& small = windows::form1();
+        small.Form_Load();
+        Form3& form = openedForm3();
+        form.MSComm1->setSettings("115200,o,7,2");
+        form.MSComm1->setCommPort(16);
+        form.MSComm1->setHandshaking(3);
+
+        QTest::mouseClick(form.Label15, Qt::LeftButton);
+        frmProperties* dialog = windows::propertiesIfOpen();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->cboSpeed->currentText(), QString("9600"));
+        QCOMPARE(dialog->cboParity->currentText(), QString("None"));
+        QCOMPARE(dialog->cboDataBits->currentText(), QString("8"));
+        QCOMPARE(dialog->cboStopBits->currentText(), QString("1"));
+        QCOMPARE(dialog->cboPort->currentText(), QString("Com3"));
+        QVERIFY(dialog->optFlow[2]->isChecked());
+        QCOMPARE(dialog->flowChoice(), qint16(2));
+    }
+
     void commandsDriveTheLargeViewsOwnPort()
     {
         testing::TestServices services;
@@ -399,34 +427,34 @@ private slots:
         QVERIFY(pty.isValid());
         Form3& form = openedOnPty(services, pty);
 
-        bool loopReturned = false;
-        QTimer::singleShot(0, &form, [&] {
-            QTest::mouseClick(form.Label13, Qt::LeftButton);
-            loopReturned = true;
-        });
-        QTimer waitForEcho;
-        QTimer::singleShot(0, &form, [&] {
-            // Inside the receive loop's yield.
-            QCOMPARE(form.receiving, quint8(1));
-            QCOMPARE(form.Label8->text(), QString("正在接收..."));
-            form.Text2->setText("AT");
-            QTest::mouseClick(form.Label16, Qt::LeftButton);
-            QCOMPARE(form.Text2->text(), QString());
-            QTest::keyClick(form.Text2, Qt::Key_Return);  // an empty line sends a bare carriage return
-            // The pane covers the Enter button: the keyboard presses it.
-            QTest::keyClick(form.Command8, Qt::Key_Space);
-            QTest::keyClick(form.Command8, Qt::Key_Return);
-            QCOMPARE(form.Shape6->fillColor(), 0x008000u);
-            pty.write("hello");
-            connect(&waitForEcho, &QTimer::timeout, &form, [&] {
-                if (form.Text4->text() == "hello")
-                    QTest::mouseClick(form.Label14, Qt::LeftButton);
-            });
-            waitForEcho.start(10);
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(loopReturned, 10000);
-        waitForEcho.stop();
-
+        // What the commands find and leave inside the receive loop's yield.
+        quint8 receivingInside = 0;
+        QString statusInside;
+        QString lineAfterSend = "unset";
+        unsigned int lampAfterEnter = 0;
+        testing::Script script;
+        script
+            .then([&] {
+                receivingInside = form.receiving;
+                statusInside = form.Label8->text();
+                form.Text2->setText("AT");
+                QTest::mouseClick(form.Label16, Qt::LeftButton);
+                lineAfterSend = form.Text2->text();
+                QTest::keyClick(form.Text2, Qt::Key_Return);  // an empty line sends a bare carriage return
+                // The pane covers the Enter button: the keyboard presses it.
+                QTest::keyClick(form.Command8, Qt::Key_Space);
+                QTest::keyClick(form.Command8, Qt::Key_Return);
+                lampAfterEnter = form.Shape6->fillColor();
+                pty.write("hello");
+            })
+            .waitUntil([&] { return form.Text4->text() == "hello"; })
+            .then([&] { QTest::mouseClick(form.Label14, Qt::LeftButton); });
+        QVERIFY(testing::runWhileReceiving([&] { QTest::mouseClick(form.Label13, Qt::LeftButton); }, script,
+                                           [&] { form.Label14_Click(); }));
+        QCOMPARE(receivingInside, quint8(1));
+        QCOMPARE(statusInside, QString("正在接收..."));
+        QCOMPARE(lineAfterSend, QString());
+        QCOMPARE(lampAfterEnter, 0x008000u);
         QCOMPARE(pty.read(6, 2000), QByteArray("AT\r\r\r\r"));
         QCOMPARE(form.receiving, quint8(0));
         QVERIFY(!form.MSComm1->PortOpen());
@@ -462,16 +490,14 @@ private slots:
         testing::Pty pty;
         QVERIFY(pty.isValid());
         Form3& form = openedOnPty(services, pty);
-        bool loopReturned = false;
-        QTimer::singleShot(0, &form, [&] {
-            form.Label13_Click();
-            loopReturned = true;
-        });
-        QTimer::singleShot(0, &form, [&] {
-            QVERIFY(form.MSComm1->PortOpen());
+        bool openBeforeClose = false;
+        testing::Script script;
+        script.then([&] {
+            openBeforeClose = form.MSComm1->PortOpen();
             form.close();
         });
-        QTRY_VERIFY_WITH_TIMEOUT(loopReturned, 10000);
+        QVERIFY(testing::runWhileReceiving([&] { form.Label13_Click(); }, script, [&] { form.Label14_Click(); }));
+        QVERIFY(openBeforeClose);
         QCOMPARE(services.endProgramCalls, 1);
         QVERIFY(!form.MSComm1->PortOpen());
     }

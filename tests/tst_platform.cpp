@@ -62,10 +62,17 @@ private slots:
         QCOMPARE(widget.width(), 0);
     }
 
+    void intervalZeroStopsATimer_data()
+    {
+        QTest::addColumn<bool>("exact");
+        QTest::newRow("precise") << false;
+        QTest::newRow("exact") << true;
+    }
     void intervalZeroStopsATimer()
     {
+        QFETCH(bool, exact);
         QObject owner;
-        QTimer* timer = platform::makeTimer(&owner, 1);
+        QTimer* timer = exact ? platform::makeExactTimer(&owner, 1) : platform::makeTimer(&owner, 1);
         QVERIFY(timer->isActive());
         QCOMPARE(timer->timerType(), Qt::PreciseTimer);
         platform::setTimerInterval(timer, 0);
@@ -73,7 +80,25 @@ private slots:
         QCOMPARE(platform::timerInterval(timer), 0);
         platform::setTimerInterval(timer, 5000);
         QCOMPARE(platform::timerInterval(timer), 5000);
-        QCOMPARE(timer->timerType(), Qt::CoarseTimer);
+        QCOMPARE(timer->timerType(), Qt::PreciseTimer);  // long periods too
+    }
+
+    void exactTimerTicksAtEachPeriodItIsGiven()
+    {
+        QObject owner;
+        QTimer* timer = platform::makeExactTimer(&owner, 0);
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        for (const int period : {20, 30, 1, 25}) {
+            platform::setTimerInterval(timer, period);
+            QCOMPARE(platform::timerInterval(timer), period);
+            const qsizetype before = ticks.count();
+            while (ticks.count() < before + 3)
+                QVERIFY(ticks.wait(1000));
+        }
+        platform::setTimerInterval(timer, 0);
+        const qsizetype stopped = ticks.count();
+        QTest::qWait(100);
+        QCOMPARE(ticks.count(), stopped);
     }
 
     void settingTheSameTextStillCountsAsAChange()

@@ -1,11 +1,13 @@
 // The port settings dialog: its window, the load step that shows the small
 // window's port settings, and OK and Cancel on a pty-backed port.
 
+#include "platform/Colors.h"
 #include "platform/SerialControl.h"
 #include "platform/Twips.h"
 #include "settings/DialogButton.h"
 #include "settings/SettingsText.h"
 #include "settings/frmProperties.h"
+#include "support/Checked.h"
 #include "support/Pty.h"
 #include "support/SettingsFaults.h"
 #include "support/TestServices.h"
@@ -20,6 +22,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
+#include <map>
 #include <memory>
 
 using settings::ListSelection;
@@ -50,11 +53,13 @@ private:
         port().setHandshaking(flow);
     }
 
+    // Every test here needs the dialog: one that did not open ends the run.
     frmProperties& showDialog()
     {
         windows::showProperties();
         frmProperties* dialog = windows::propertiesIfOpen();
-        Q_ASSERT(dialog);
+        if (dialog == nullptr)
+            qFatal("The port settings dialog did not open.");
         return *dialog;
     }
 
@@ -230,6 +235,98 @@ private slots:
         QCOMPARE(dialog.cboPort->parentWidget(), dialog.fraSettings);
         QCOMPARE(dialog.cmdOK->parentWidget(), &dialog);
         QCOMPARE(dialog.cmdOK->geometry(), QRect(320, 160, 49, 71));
+    }
+
+    void captionsAndColours()
+    {
+        frmProperties& d = showDialog();
+        struct Expected {
+            const char* name;
+            QWidget* control;
+            QString caption;
+            int text;        // -1: the platform's own
+            int background;  // -1: the platform's own
+        };
+        const Expected table[] = {
+            {"window", &d, "端口设置", -1, 0x404040},
+            {"fraSettings", d.fraSettings, "", -1, 0x404040},
+            {"Frame5", d.Frame5, "协议", 0x0080FF, 0x404040},
+            {"Frame1", d.Frame1, "波特率", 0x0080FF, 0x404040},
+            {"fraConnection", d.fraConnection, "参数", 0x0080FF, 0x404040},
+            {"Frame7", d.Frame7, "&Echo", 0x0080FF, 0x404040},
+            {"Label1", d.Label1, "端口", 0x0080FF, 0x404040},
+            {"Label3", d.Label3, "数据位:", 0xFFFF00, 0x404040},
+            {"Label4", d.Label4, "检校位:", 0xFFFF00, 0x404040},
+            {"Label5", d.Label5, "停止位:", 0xFFFF00, 0x404040},
+            {"optEcho(0)", d.optEcho[0], "Off", 0xFFFF00, 0x404040},
+            {"optEcho(1)", d.optEcho[1], "On", 0xFFFF00, 0x404040},
+            {"optFlow(0)", d.optFlow[0], "不使用", 0x0040C0, 0x404040},
+            {"optFlow(1)", d.optFlow[1], "握手协议", 0x0040C0, 0x404040},
+            {"optFlow(2)", d.optFlow[2], "请求/清除", 0x0040C0, 0x404040},
+            {"optFlow(3)", d.optFlow[3], "两者", 0x0040C0, 0x404040},
+            {"cboPort", d.cboPort, "", 0xE0E0E0, -1},  // on the desktop's frame colour
+            {"cboSpeed", d.cboSpeed, "", 0xE0E0E0, 0x000000},
+            {"cboDataBits", d.cboDataBits, "", 0xE0E0E0, 0x000000},
+            {"cboParity", d.cboParity, "", 0xE0E0E0, 0x000000},
+            {"cboStopBits", d.cboStopBits, "", 0xE0E0E0, 0x000000},
+            {"cmdOK", d.cmdOK, "确定", -1, 0x0080FF},
+            {"cmdCancel", d.cmdCancel, "取消", -1, 0x0080FF},
+        };
+        for (const Expected& expected : table) {
+            const QWidget* control = expected.control;
+            QString caption;
+            if (control == &d)
+                caption = d.windowTitle();
+            else if (const auto* frame = qobject_cast<const QGroupBox*>(control))
+                caption = frame->title();
+            else if (const auto* label = qobject_cast<const QLabel*>(control))
+                caption = label->text();
+            else if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+                caption = button->text();
+            QVERIFY2(caption == expected.caption, qPrintable(QStringLiteral("%1 shows \"%2\", not \"%3\"")
+                                                                 .arg(expected.name, caption, expected.caption)));
+            // A list draws its text on its base, the others on the window.
+            const bool list = qobject_cast<const QComboBox*>(control) != nullptr;
+            const QPalette palette = control->palette();
+            const QColor text = palette.color(list ? QPalette::Text : QPalette::WindowText);
+            const QColor background = palette.color(list ? QPalette::Base : control->backgroundRole());
+            QVERIFY2(expected.text < 0 || text == platform::bgr(expected.text),
+                     qPrintable(QStringLiteral("%1's text colour is %2").arg(expected.name, text.name())));
+            QVERIFY2(expected.background < 0 || (control->autoFillBackground() &&
+                                                 background == platform::bgr(expected.background)),
+                     qPrintable(QStringLiteral("%1's background is %2").arg(expected.name, background.name())));
+        }
+    }
+
+    void listsHoldTheirEntriesInOrder_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("cboPort") << "cboPort"
+                                 << QStringList{"Com1", "Com2",  "Com3",  "Com4",  "Com5",  "Com6",  "Com7",  "Com8",
+                                                "Com9", "Com10", "Com11", "Com12", "Com13", "Com14", "Com15", "Com16"};
+        QTest::newRow("cboSpeed") << "cboSpeed"
+                                  << QStringList{"110",   "300",   "600",    "1200",   "2400",  "4800",
+                                                 "9600",  "14400", "19200",  "28800",  "38400", "56000",
+                                                 "57600", "115200", "128000", "256000"};
+        QTest::newRow("cboDataBits") << "cboDataBits" << QStringList{"4", "5", "6", "7", "8"};
+        QTest::newRow("cboParity") << "cboParity" << QStringList{"Even", "Odd", "None", "Mark", "Space"};
+        QTest::newRow("cboStopBits") << "cboStopBits" << QStringList{"1", "1.5", "2"};
+    }
+    void listsHoldTheirEntriesInOrder()
+    {
+        QFETCH(QString, list);
+        QFETCH(QStringList, entries);
+        frmProperties& dialog = showDialog();
+        const std::map<QString, QComboBox*> lists = {
+            {"cboPort", dialog.cboPort},         {"cboSpeed", dialog.cboSpeed},   {"cboDataBits", dialog.cboDataBits},
+            {"cboParity", dialog.cboParity},     {"cboStopBits", dialog.cboStopBits},
+        };
+        QComboBox* const combo = lists.at(list);
+        QStringList shown;
+        for (int i = 0; i < combo->count(); ++i)
+            shown << combo->itemText(i);
+        QCOMPARE(shown, entries);
     }
 
     void tabOrder()
@@ -446,7 +543,7 @@ private slots:
         // Neither closed nor reopened: what was waiting still waits.
         QVERIFY(port().PortOpen());
         QCOMPARE(port().InBufferCount(), waitingCount);
-        verifyStoredAndShown(QStringLiteral("9600,n,8,1"), QStringLiteral("1"), QStringLiteral("0"));
+        CHECKED(verifyStoredAndShown(QStringLiteral("9600,n,8,1"), QStringLiteral("1"), QStringLiteral("0")));
     }
 
     void okNewNumberWhileOpen()
@@ -500,11 +597,49 @@ private slots:
         QCOMPARE(port().CommPort(), qint16(1));
         QVERIFY(!port().PortOpen());  // not opened again on the old number
         QCOMPARE(port().Settings(), QStringLiteral("9600,n,8,1"));
-        verifyNothingStored();
-        verifyLabelsMarked();
+        CHECKED(verifyNothingStored());
+        CHECKED(verifyLabelsMarked());
         QCOMPARE(windows::propertiesIfOpen(), &dialog);
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.cboPort->currentText(), QStringLiteral("Com3"));  // the user's choice stays
+    }
+
+    void okPortNumberRefusedOnAnOpenPortLeavesItClosed()
+    {
+        TwoDevices devices;
+        QVERIFY(openOnFirstOf(devices));
+        markLabels();
+
+        frmProperties& dialog = showDialog();
+        dialog.cboPort->setCurrentIndex(-1);  // no number picked: 0, which the port object refuses
+        dialog.cmdOK_Click();
+
+        QCOMPARE(services_->messages.shown.size(), size_t(1));
+        QVERIFY(!services_->messages.shown.front().text.isEmpty());
+        QCOMPARE(port().CommPort(), qint16(1));
+        QVERIFY(!port().PortOpen());  // closed for the change, and not opened again
+        QCOMPARE(port().Settings(), QStringLiteral("9600,n,8,1"));
+        CHECKED(verifyNothingStored());
+        CHECKED(verifyLabelsMarked());
+        QCOMPARE(windows::propertiesIfOpen(), &dialog);
+    }
+
+    void okRefusedHandshakingKeepsTheSettingsAndStoresNothing()
+    {
+        markLabels();
+        frmProperties& dialog = showDialog();
+        dialog.cboSpeed->setCurrentText(QStringLiteral("9600"));
+        dialog.optFlow_Click(4);  // a flow control the port object refuses
+        dialog.cmdOK_Click();
+
+        QCOMPARE(services_->messages.shown.size(), size_t(1));
+        QVERIFY(!services_->messages.shown.front().text.isEmpty());
+        QCOMPARE(port().Settings(), QStringLiteral("9600,e,7,1"));  // in force
+        QCOMPARE(port().Handshaking(), 0);
+        CHECKED(verifyNothingStored());
+        CHECKED(verifyLabelsMarked());
+        QCOMPARE(windows::propertiesIfOpen(), &dialog);
+        QVERIFY(dialog.isVisible());
     }
 
     void okWhileClosedStoresWhatThePortGivesBack()
@@ -525,7 +660,7 @@ private slots:
         QVERIFY(!port().PortOpen());
         QCOMPARE(port().Handshaking(), 2);
         // The port object's read-back text, parity letter in lower case.
-        verifyStoredAndShown(QStringLiteral("19200,o,7,2"), QStringLiteral("3"), QStringLiteral("2"));
+        CHECKED(verifyStoredAndShown(QStringLiteral("19200,o,7,2"), QStringLiteral("3"), QStringLiteral("2")));
     }
 
     void okRefusedSettingsKeepsNewNumber()
@@ -546,8 +681,8 @@ private slots:
         QVERIFY(port().PortOpen());  // reopened on the new number
         QCOMPARE(port().Settings(), QStringLiteral("9600,n,8,1"));
         QCOMPARE(port().Handshaking(), 0);
-        verifyNothingStored();
-        verifyLabelsMarked();
+        CHECKED(verifyNothingStored());
+        CHECKED(verifyLabelsMarked());
         QCOMPARE(windows::propertiesIfOpen(), &dialog);
 
         // The user mends the choice and tries again: a fresh run, no renumbering.
@@ -609,8 +744,8 @@ private slots:
 
         QCOMPARE(services_->messages.shown.size(), size_t(1));
         QCOMPARE(port().Settings(), QStringLiteral("2400,e,7,1"));
-        verifyNothingStored();
-        verifyLabelsMarked();
+        CHECKED(verifyNothingStored());
+        CHECKED(verifyLabelsMarked());
         QCOMPARE(windows::propertiesIfOpen(), &dialog);
     }
 
@@ -658,8 +793,8 @@ private slots:
         QCOMPARE(port().CommPort(), qint16(1));
         QCOMPARE(port().Settings(), QStringLiteral("9600,n,8,1"));
         QCOMPARE(port().Handshaking(), 0);
-        verifyNothingStored();
-        verifyLabelsMarked();
+        CHECKED(verifyNothingStored());
+        CHECKED(verifyLabelsMarked());
         QVERIFY(services_->messages.shown.empty());
     }
 };

@@ -2,6 +2,7 @@
 
 #include "platform/SerialControl.h"
 #include "platform/Shapes.h"
+#include "settings/frmProperties.h"
 #include "support/FifoWatchdog.h"
 #include "support/SmallFilesystem.h"
 #include "support/TerminalFixture.h"
@@ -10,6 +11,7 @@
 #include "terminal/ReceivePane.h"
 #include "terminal/Windows.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,7 +141,61 @@ private slots:
             .then([&] { f.form.Command4_Click(); });
         QVERIFY(f.receiveWhile(script));
         QCOMPARE(f.logBytes(), QByteArray("ABCD"));
-        QCOMPARE(f.form.Shape6->fillColor() == 0x0080FF || f.form.Shape6->fillColor() == 0, true);
+    }
+
+    void eachChunkLightsTheActivityLampBeforeItShows()
+    {
+        TerminalFixture f;
+        // The lamp as each chunk reaches the pane; the 80 ms reset may come
+        // at any time after that.
+        QList<unsigned int> lampAtChunk;
+        connect(f.form.Text4, &terminal::ReceivePane::changed, &f.form,
+                [&] { lampAtChunk << f.form.Shape6->fillColor(); });
+        Script script;
+        script.then([&] {
+                  f.form.Shape6->setFillColor(0x008000);  // as a send leaves it
+                  f.pty.write("AB");
+              })
+            .waitUntil([&] { return lampAtChunk.size() == 1; })
+            .then([&] {
+                f.form.Shape6->setFillColor(0x000000);  // as the reset leaves it
+                f.pty.write("CD");
+            })
+            .waitUntil([&] { return lampAtChunk.size() == 2; })
+            .then([&] { f.form.Command4_Click(); });
+        QVERIFY(f.receiveWhile(script));
+        QCOMPARE(lampAtChunk, QList<unsigned int>({0x0080FF, 0x0080FF}));
+    }
+
+    void receivedCountGoesByCharacters_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("chunks");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("bits");
+        QTest::newRow("ASCII") << QList<QByteArray>{"AB"} << "AB" << 16;
+        QTest::newRow("GBK, two bytes a character") << QList<QByteArray>{"\xc4\xe3\xba\xc3"}
+                                                    << QString::fromUtf8("你好") << 16;
+        QTest::newRow("GBK and ASCII") << QList<QByteArray>{"x\xb4\xae\xbf\xda!"} << QString::fromUtf8("x串口!")
+                                       << 32;
+        // The first chunk holds half a character: it counts with the chunk that completes it.
+        QTest::newRow("a character split across chunks") << QList<QByteArray>{"A\xc4", "\xe3" "B"}
+                                                         << QString::fromUtf8("A你B") << 24;
+    }
+    void receivedCountGoesByCharacters()
+    {
+        QFETCH(QList<QByteArray>, chunks);
+        QFETCH(QString, shown);
+        QFETCH(int, bits);
+        TerminalFixture f;
+        Script script;
+        for (const QByteArray& chunk : chunks) {
+            script.then([&, chunk] { f.pty.write(chunk); })
+                .waitUntil([&, chunk] { return f.logBytes().endsWith(chunk); });
+        }
+        script.then([&] { f.form.Command4_Click(); });
+        QVERIFY(f.receiveWhile(script));
+        QCOMPARE(f.form.Text4->text(), shown);
+        QCOMPARE(f.form.bitCount, bits);
     }
 
     void connectWhileReceivingAndDisconnectWhileIdleChangeNothing()
@@ -167,6 +223,32 @@ private slots:
         QCOMPARE(f.form.Label8->text(), QString("已断开"));
         QVERIFY(!f.form.MSComm1->PortOpen());
         QCOMPARE(f.form.receiving, quint8(0));
+    }
+
+    void disconnectWithThePortClosedUnderTheLoopKeepsTheStatus()
+    {
+        TerminalFixture f;
+        f.services.store("Ports", "Com3", f.services.programFolder() + "/no-such-device");
+        bool closedByTheDialog = false;
+        Script script;
+        script.then([&] {
+                  // A change to a port number that cannot be opened leaves the port closed.
+                  windows::showProperties();
+                  frmProperties* dialog = windows::propertiesIfOpen();
+                  if (dialog == nullptr)
+                      return;
+                  dialog->cboPort->setCurrentIndex(2);
+                  dialog->cmdOK_Click();
+                  closedByTheDialog = !f.form.MSComm1->PortOpen() && f.form.receiving == 1;
+              })
+            .pause(30)  // passes on the closed port
+            .then([&] { f.form.Command4_Click(); });
+        QVERIFY(f.receiveWhile(script));
+        QVERIFY(closedByTheDialog);
+        QCOMPARE(int(f.services.messages.shown.size()), 1);
+        QCOMPARE(f.form.receiving, quint8(0));
+        QVERIFY(!f.form.MSComm1->PortOpen());
+        QCOMPARE(f.form.Label8->text(), QString("已连接"));
     }
 
     void connectInTheSameYieldAsTheDisconnectNestsANewLoop()
@@ -230,17 +312,20 @@ private slots:
         QCOMPARE(log.readAll(), QByteArray("AB"));
     }
 
-    void chunkThatWouldPassTheCountLimitIsNotCounted()
+    void chunkAtTheCountLimit_data() { testing::addCountLimitRows(16); }  // two characters
+    void chunkAtTheCountLimit()
     {
+        QFETCH(qint32, below);
+        QFETCH(bool, counted);
         TerminalFixture f;
-        const qint32 nearLimit = std::numeric_limits<qint32>::max() - 15;
-        f.form.bitCount = nearLimit;
+        const qint32 start = std::numeric_limits<qint32>::max() - below;
+        f.form.bitCount = start;
         Script script;
         script.then([&] { f.pty.write("AB"); })
             .waitUntil([&] { return f.form.Text4->text() == "AB"; })
             .then([&] { f.form.Command4_Click(); });
         QVERIFY(f.receiveWhile(script));
-        QCOMPARE(f.form.bitCount, nearLimit);
+        QCOMPARE(f.form.bitCount, counted ? std::numeric_limits<qint32>::max() : start);
         QCOMPARE(f.logBytes(), QByteArray("AB"));
     }
 

@@ -4,6 +4,7 @@
 #include "platform/Shapes.h"
 #include "platform/TextBox.h"
 #include "support/TerminalFixture.h"
+#include "terminal/CharacterCount.h"
 #include "terminal/Form1.h"
 #include "terminal/Form3.h"
 #include "terminal/Windows.h"
@@ -63,6 +64,10 @@ private slots:
         QTest::newRow("five Chinese characters") << QString::fromUtf8("你好你好你")
                                                  << QByteArray("\xc4\xe3\xba\xc3\xc4\xe3\xba\xc3\xc4\xe3\r") << 48;
         QTest::newRow("a keyword is sent like any text") << "\\BIGMODE" << QByteArray("\\BIGMODE\r") << 72;
+        // One character outside the Basic Multilingual Plane, two UTF-16 units;
+        // GBK has no code for it.
+        QTest::newRow("an emoji counts as one character")
+            << QString::fromUtf8("a\U0001F600") << QByteArray("a?\r") << 24;
     }
     void sendWritesTheLineAndACarriageReturn()
     {
@@ -103,15 +108,41 @@ private slots:
         QCOMPARE(f.form.Text2->text(), QString());
     }
 
-    void sendThatWouldPassTheCountLimitLeavesItUnchanged()
+    void sendAtTheCountLimit_data() { testing::addCountLimitRows(8); }  // an empty line
+    void sendAtTheCountLimit()
     {
+        QFETCH(qint32, below);
+        QFETCH(bool, counted);
         TerminalFixture f;
         connectForSending(f);
-        const qint32 sevenBelow = std::numeric_limits<qint32>::max() - 7;
-        f.form.bitCount = sevenBelow;
+        const qint32 start = std::numeric_limits<qint32>::max() - below;
+        f.form.bitCount = start;
         f.form.Command7_Click();
-        QCOMPARE(f.form.bitCount, sevenBelow);
+        QCOMPARE(f.form.bitCount, counted ? std::numeric_limits<qint32>::max() : start);
         QCOMPARE(f.form.Shape6->fillColor(), kGreen);
+    }
+
+    void characterCountGoesByCodePoints_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("characters");
+        // U+D83D U+DE00 are the two halves of U+1F600.
+        QTest::newRow("empty") << QString() << 0;
+        QTest::newRow("letters") << "abc" << 3;
+        QTest::newRow("Chinese") << QString::fromUtf8("你好") << 2;
+        QTest::newRow("a pair") << QStringView(u"\xD83D\xDE00").toString() << 1;
+        QTest::newRow("pairs and letters") << QStringView(u"a\xD83D\xDE00\xD83D\xDE00" u"b").toString() << 4;
+        QTest::newRow("a lone high half") << QStringView(u"\xD83D" u"a").toString() << 2;
+        QTest::newRow("a lone low half") << QStringView(u"\xDE00" u"a").toString() << 2;
+        QTest::newRow("a lone low half after a letter") << QStringView(u"a\xDE00").toString() << 2;
+        QTest::newRow("halves the wrong way round") << QStringView(u"\xDE00\xD83D").toString() << 2;
+        QTest::newRow("a lone half before a pair") << QStringView(u"\xD83D\xD83D\xDE00").toString() << 2;
+    }
+    void characterCountGoesByCodePoints()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, characters);
+        QCOMPARE(terminal::characterCount(text), qsizetype(characters));
     }
 
     void refusedWriteKeepsTheLine()

@@ -2,6 +2,7 @@
 // and the end of the slide.
 
 #include "platform/Clickable.h"
+#include "platform/Colors.h"
 #include "platform/Timers.h"
 #include "platform/Twips.h"
 #include "splash/Form2.h"
@@ -24,6 +25,16 @@ Form2& loadedSplash()
 {
     windows::showForm2();
     return *windows::form2IfLoaded();
+}
+
+// The splash the user skipped: two clicks, and the slide ends at the next tick.
+Form2& skippedSplash()
+{
+    Form2& splash = loadedSplash();
+    splash.Image2_Click();
+    splash.Image2_Click();
+    splash.Timer2_Timer();
+    return splash;
 }
 
 double left(const Form2& splash) { return platform::twipsLeft(&splash); }
@@ -230,6 +241,41 @@ private slots:
         QVERIFY(watcher.form1VisibleAtHide);
     }
 
+    void clicksAfterTheSecondChangeNothing()
+    {
+        Form2& splash = skippedSplash();
+        QVERIFY(ended(splash));
+        windows::showForm2();  // as the large view's load shows it again
+        // Wherever it stands then (a whole pixel beyond the end), later clicks leave it there.
+        platform::setTwipsLeft(&splash, 25005);
+        const QString step = splash.slideStep;
+        for (int click = 3; click <= 5; ++click) {
+            splash.Image2_Click();
+            QCOMPARE(int(splash.clickCount), click);
+            QCOMPARE(left(splash), 25005.0);
+            QVERIFY(splash.isVisible());
+            QCOMPARE(platform::timerInterval(splash.Timer1), 0);
+            QCOMPARE(platform::timerInterval(splash.Timer2), 0);
+        }
+        QCOMPARE(splash.slideStep, step);
+    }
+
+    void captionLine()
+    {
+        Form2& splash = loadedSplash();
+        QCOMPARE(splash.windowTitle(), QString("Velmo终端 Ver2.1"));
+        const QLabel* caption = splash.Label1;
+        QCOMPARE(caption->text(), QString("これプログラミングは試みに整理する"));
+        QCOMPARE(caption->geometry(), QRect(8, 296, 313, 33));  // 120, 4440; 4695 x 495 twips
+        QCOMPARE(caption->font().family(), QString("宋体"));
+        QCOMPARE(caption->font().pixelSize(), 16);  // 12 points
+        QVERIFY(!caption->font().bold());
+        QCOMPARE(caption->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+        QCOMPARE(caption->palette().color(QPalette::WindowText), platform::bgr(0x0080FF));
+        QVERIFY(caption->autoFillBackground());
+        QCOMPARE(caption->palette().color(QPalette::Window), platform::bgr(0x000000));
+    }
+
     void clickOnTheCaptionLineIsNotCounted()
     {
         Form2& splash = loadedSplash();
@@ -249,10 +295,7 @@ private slots:
 
     void showingAgainAfterTheEndOnlyShows()
     {
-        Form2& splash = loadedSplash();
-        splash.Image2_Click();
-        splash.Image2_Click();
-        splash.Timer2_Timer();
+        Form2& splash = skippedSplash();
         QVERIFY(ended(splash));
         const double endEdge = left(splash);
         const QString step = splash.slideStep;

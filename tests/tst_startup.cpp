@@ -219,18 +219,16 @@ private slots:
         Form1& form = f.form;
         testing::Pty& pty = f.pty;
         testing::TestServices& services = f.services;
-        bool loopReturned = false;
-        QTimer::singleShot(0, &form, [&] {
-            form.Command1_Click();
-            loopReturned = true;
-        });
-        QTimer::singleShot(50, &form, [&] {
-            QVERIFY(form.receiving == 1);
+        quint8 receivingBeforeClose = 0;
+        testing::Script script(5000);
+        script.pause(50).then([&] {
+            receivingBeforeClose = form.receiving;
             form.close();  // Form_Unload
             // Arrives after the end: nothing may reach the log or the pane.
             pty.write("late");
         });
-        QTRY_VERIFY_WITH_TIMEOUT(loopReturned, 5000);
+        QVERIFY(f.receiveWhile(script));
+        QCOMPARE(receivingBeforeClose, quint8(1));
         QCOMPARE(services.endProgramCalls, 1);
         QVERIFY(!form.MSComm1->PortOpen());
         QCOMPARE(form.Text4->text(), QString());

@@ -6,7 +6,9 @@
 #include "platform/SerialControl.h"
 #include "platform/TextBox.h"
 #include "splash/Form2.h"
+#include "support/Checked.h"
 #include "support/Pty.h"
+#include "support/Script.h"
 #include "support/TestServices.h"
 #include "terminal/Form1.h"
 #include "terminal/Form3.h"
@@ -47,24 +49,16 @@ std::array<int, 5> clockOf(const TerminalView& view)
 }
 
 // Connects the view, lets its clock run a few tenths, then types the keyword
-// from inside the receive loop; returns once the loop has ended.
-void switchWhileReceiving(TerminalView& view, const std::function<void()>& connectCommand, const QString& keyword)
+// from inside the receive loop; true once the switch has ended the loop. If
+// it does not, the stop command ends it after a while.
+bool switchWhileReceiving(TerminalView& view, const std::function<void()>& connectCommand,
+                          const std::function<void()>& stopCommand, const QString& keyword)
 {
-    bool loopReturned = false;
-    bool switched = false;
-    QTimer::singleShot(0, &view, [&] {
-        connectCommand();
-        loopReturned = true;
-    });
-    const QMetaObject::Connection watch = QObject::connect(view.Timer2, &QTimer::timeout, &view, [&] {
-        if (!switched && view.receiving == 1 && view.swTenths >= 3) {
-            switched = true;
-            view.Text2->setText(keyword);
-        }
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(loopReturned, 10000);
-    QObject::disconnect(watch);
-    QVERIFY(switched);
+    testing::Script script;
+    script.waitUntil([&] { return view.receiving == 1 && view.swTenths >= 3; })
+        .then([&] { view.Text2->setText(keyword); })
+        .waitUntil([&] { return view.receiving == 0; });
+    return testing::runWhileReceiving(connectCommand, script, stopCommand);
 }
 
 void verifyClockStaysPaused(const TerminalView& view)
@@ -193,7 +187,8 @@ private slots:
         services.store("Properties", "Settings", "9600,n,8,1");
         Form1& small = startedSmallView();
 
-        switchWhileReceiving(small, [&] { small.Command1_Click(); }, "\\large");
+        QVERIFY(switchWhileReceiving(
+            small, [&] { small.Command1_Click(); }, [&] { small.Command4_Click(); }, "\\large"));
         Form3& large = *windows::form3IfLoaded();
         QCOMPARE(small.receiving, quint8(0));
         QVERIFY(!small.MSComm1->PortOpen());
@@ -203,9 +198,10 @@ private slots:
         QCOMPARE(large.receiving, quint8(0));
         QVERIFY(!large.MSComm1->PortOpen());
         QCOMPARE(large.Label8->text(), QString());
-        verifyClockStaysPaused(small);
+        CHECKED(verifyClockStaysPaused(small));
 
-        switchWhileReceiving(large, [&] { large.Label13_Click(); }, "\\lite");
+        QVERIFY(switchWhileReceiving(
+            large, [&] { large.Label13_Click(); }, [&] { large.Label14_Click(); }, "\\lite"));
         QCOMPARE(large.receiving, quint8(0));
         QVERIFY(!large.MSComm1->PortOpen());
         QCOMPARE(large.Label8->text(), QString("端口关闭！"));
@@ -214,7 +210,7 @@ private slots:
         QCOMPARE(small.receiving, quint8(0));
         QVERIFY(!small.MSComm1->PortOpen());
         QCOMPARE(small.Label8->text(), QString("已断开"));
-        verifyClockStaysPaused(large);
+        CHECKED(verifyClockStaysPaused(large));
         QCOMPARE(large.Label10->text(), QString("0:0:0:0:0"));
     }
 

@@ -99,7 +99,7 @@ Form1::Form1() : TerminalView(smallViewTraits(), Qt::Window | Qt::FramelessWindo
     Command4->setToolTip(QStringLiteral("关闭端口"));
     Command10->setToolTip(QStringLiteral("关闭端口"));
 
-    Timer4 = platform::makeTimer(this, 0);
+    Timer4 = platform::makeExactTimer(this, 0);  // its ticks are what the device sees
     Timer5 = platform::makeTimer(this, 80);
     Timer7 = platform::makeTimer(this, 1);
 

@@ -12,6 +12,7 @@
 #include "platform/TextBox.h"
 #include "platform/Timers.h"
 #include "settings/SettingsStore.h"
+#include "terminal/CharacterCount.h"
 #include "terminal/DailyLog.h"
 #include "terminal/LogFileName.h"
 #include "terminal/ReceivePane.h"
@@ -182,7 +183,7 @@ void TerminalView::takeChunk(bool show)
         show = false;
         tellOutOfMemory();
     }
-    countCharacters(chunk.size());
+    countCharacters(characterCount(chunk));
     // The log gets exactly the bytes that arrived; what cannot be written now
     // is held and written first once the log can be written again.
     windows::dailyLog().append(Text1->text().trimmed(), MSComm1->lastInputBytes());
@@ -260,7 +261,7 @@ void TerminalView::sendCommand()
         return;
     Shape6->setFillColor(kGreen);
     const QString line = Text2->text();
-    countCharacters(line.size() + 1);
+    countCharacters(characterCount(line) + 1);
     if (!line.isEmpty() || traits_.sendsEmptyLine) {
         try {
             MSComm1->setOutput(line + kCarriageReturn);

@@ -75,14 +75,21 @@ bool runWhileReceiving(const std::function<void()>& connect, Script& script, con
         returned = true;
     });
     QEventLoop wait;
-    QTimer poll;
+    QTimer poll;  // fires inside the receive loop too, which yields to every timer
+    QElapsedTimer clock;
+    clock.start();
+    bool stoppedAfterTheSteps = false;
     QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
-        if (returned)
+        if (returned) {
             wait.quit();
+        } else if (script.done() && !stoppedAfterTheSteps && clock.elapsed() > script.timeoutMs()) {
+            stoppedAfterTheSteps = true;  // the last step did not end the loop
+            stop();
+        }
     });
     poll.start(5);
     wait.exec();
-    return !script.timedOut();
+    return !script.timedOut() && !stoppedAfterTheSteps;
 }
 
 }  // namespace testing

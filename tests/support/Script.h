@@ -28,6 +28,7 @@ public:
     void start(std::function<void()> onTimeout = {});
     bool done() const { return next_ >= steps_.size(); }
     bool timedOut() const { return timedOut_; }
+    int timeoutMs() const { return timeoutMs_; }
 
 private:
     void tick();
@@ -46,8 +47,9 @@ private:
 };
 
 // Runs connect (a handler that returns only when its loop ends) with the
-// script driving from inside the loop; the script's last step must end the
-// loop. On a timeout, stop() runs to end it. Returns false on a timeout.
+// script driving from inside the loop; the script's last step should end the
+// loop. If the steps take too long, or the loop outlives them by the
+// script's timeout, stop() runs to end it, and the result is false.
 bool runWhileReceiving(const std::function<void()>& connect, Script& script, const std::function<void()>& stop);
 
 }  // namespace testing

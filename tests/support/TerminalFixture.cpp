@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QTest>
 
 namespace testing {
 
@@ -19,6 +20,14 @@ Form1& loadedForm1(TestServices& services, const Pty& pty)
     return form;
 }
 }  // namespace
+
+void addCountLimitRows(int added)
+{
+    QTest::addColumn<qint32>("below");
+    QTest::addColumn<bool>("counted");
+    QTest::newRow("would pass the limit: not counted") << qint32(added - 1) << false;
+    QTest::newRow("reaches the largest value exactly") << qint32(added) << true;
+}
 
 TerminalFixture::TerminalFixture() : form(loadedForm1(services, pty)) {}
 

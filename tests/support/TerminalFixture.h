@@ -10,6 +10,11 @@ class Form1;
 
 namespace testing {
 
+// Rows for a count at its limit, columns "below" (bitCount that far below its
+// largest value) and "counted": with `added` bits to come, one row where the
+// sum would pass the limit and one where it reaches it exactly.
+void addCountLimitRows(int added);
+
 struct TerminalFixture {
     TerminalFixture();
     ~TerminalFixture();
