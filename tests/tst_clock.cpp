@@ -103,9 +103,8 @@ private slots:
 
     void largeViewClockAndLamps()
     {
-        TerminalFixture f;
-        windows::showForm3();
-        Form3& large = *windows::form3IfLoaded();
+        TerminalFixture f(testing::View::Large);
+        Form3& large = *f.large;
         large.Timer2_Timer();
         QCOMPARE(large.Label10->text(), QString("0:0:0:0:0"));
         large.receiving = 1;
@@ -157,9 +156,8 @@ private slots:
     void everyTimerIsPrecise()
     {
         QFETCH(QString, timer);
-        TerminalFixture f;
-        windows::showForm3();
-        const Form3& large = *windows::form3IfLoaded();
+        TerminalFixture f(testing::View::Large);
+        const Form3& large = *f.large;
         const Form2& splash = *windows::form2IfLoaded();
         const std::map<QString, QTimer*> timers = {
             {"Form1.Timer1", f.form.Timer1}, {"Form1.Timer2", f.form.Timer2}, {"Form1.Timer3", f.form.Timer3},

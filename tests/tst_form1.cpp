@@ -1,7 +1,8 @@
 // The small window: its look (places, sizes, texts, fonts, colours, the shared
 // button face and pointer, tool tips, focus order), its bindings, and its own
-// commands: caret to the end, clear, the run-program message, the banner link
-// and the settings button.
+// commands: caret to the end, the run-program message while receiving, the
+// banner link's checks and the settings button. What it shares with the large
+// view is in tst_views.
 
 #include "platform/Clickable.h"
 #include "platform/Colors.h"
@@ -29,7 +30,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 #include <cmath>
@@ -39,6 +39,7 @@ using platform::twipsHeight;
 using platform::twipsLeft;
 using platform::twipsTop;
 using platform::twipsWidth;
+using testing::showAndSettle;
 
 namespace {
 
@@ -85,16 +86,6 @@ QString textOf(QWidget* widget)
 QPoint pixelsAt(double leftTwips, double topTwips)
 {
     return {platform::twipsToPixels(leftTwips), platform::twipsToPixels(topTwips)};
-}
-
-// Shows the window and lets it settle (its pending layout requests included);
-// false if it was not shown.
-[[nodiscard]] bool showAndSettle(Form1& form)
-{
-    form.show();
-    const bool exposed = QTest::qWaitForWindowExposed(&form);
-    QCoreApplication::sendPostedEvents();
-    return exposed;
 }
 
 }  // namespace
@@ -401,28 +392,6 @@ private slots:
 
     // --- the commands ----------------------------------------------------------------
 
-    void clearPutsTheCaretAtZeroAndTheNextChunkAtTheTop()
-    {
-        testing::TestServices services;
-        Form1& form = windows::form1();
-        QVERIFY(showAndSettle(form));
-        QString many;
-        for (int i = 0; i < 500; ++i)
-            many += QStringLiteral("line %1\r\n").arg(i);
-        form.Text4->appendChunk(many);
-        QCOMPARE(form.Text4->caretPosition(), form.Text4->length());
-        QTRY_VERIFY(form.Text4->verticalScrollBar()->value() > 0);  // showing the end
-
-        QTest::mouseClick(form.Command6, Qt::LeftButton);
-        QCOMPARE(form.Text4->text(), QString());
-        QCOMPARE(form.Text4->caretPosition(), 0);
-
-        form.Text4->appendChunk("AB\r\nCD");
-        QCOMPARE(form.Text4->text(), QString("AB\nCD"));
-        QCOMPARE(form.Text4->caretPosition(), 5);
-        QTRY_COMPARE(form.Text4->verticalScrollBar()->value(), 0);
-    }
-
     void typingIntoTheMiddleMovesTheCaretToTheEnd()
     {
         testing::TestServices services;
@@ -437,18 +406,6 @@ private slots:
         QTest::keyClick(form.Text4, Qt::Key_Y);
         QCOMPARE(form.Text4->text(), QString("abcxdefy"));
         QCOMPARE(form.Text4->caretPosition(), 8);
-    }
-
-    void runProgramShowsTheMessageOnly()
-    {
-        testing::TestServices services;
-        Form1& form = windows::form1();
-        QTest::mouseClick(form.Command9, Qt::LeftButton);
-        QCOMPARE(int(services.messages.shown.size()), 1);
-        QCOMPARE(services.messages.shown[0].text, QString("未找到Tovask.exe和Sandeq1.lua"));
-        QCOMPARE(services.messages.shown[0].title, QString("Quorrel"));
-        QCOMPARE(services.messages.shown[0].icon, platform::MessageIcon::None);
-        QVERIFY(services.shell.runs.empty());
     }
 
     void runProgramMessageHoldsTheReceiveLoopUntilClosed()
@@ -470,31 +427,6 @@ private slots:
         QCOMPARE(int(f.services.messages.shown.size()), 1);
         QCOMPARE(paneWhileOpen, QString());
         QCOMPARE(f.logBytes(), QByteArray("XY"));
-    }
-
-    void bannerOpensTheWebPageAndMinimizes_data()
-    {
-        QTest::addColumn<QString>("stored");
-        QTest::addColumn<QString>("address");
-        QTest::newRow("default") << QString() << "https://example.com/";
-        // Passed on as one argument, whatever it holds.
-        QTest::newRow("stored") << "https://example.org/a b;$(x)" << "https://example.org/a b;$(x)";
-    }
-    void bannerOpensTheWebPageAndMinimizes()
-    {
-        QFETCH(QString, stored);
-        QFETCH(QString, address);
-        testing::TestServices services;
-        if (!stored.isEmpty())
-            services.store("Links", "HomePage", stored);
-        Form1& form = windows::form1();
-        QVERIFY(showAndSettle(form));
-        // Through the window, as the user clicks: above the pane.
-        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, pixelsAt(3000, 600));
-        QCOMPARE(int(services.shell.runs.size()), 1);
-        QCOMPARE(services.shell.runs[0].program, QString("explorer.exe"));
-        QCOMPARE(services.shell.runs[0].argument, address);
-        QTRY_VERIFY(form.windowState() & Qt::WindowMinimized);
     }
 
     void bannerOpensOnlyAWebPage_data()

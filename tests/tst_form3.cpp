@@ -1,6 +1,7 @@
 // The large terminal window: its controls and looks, the layout that follows
-// the window's size, its own small commands, the dialog opened from it, the
-// focus at opening and the binding of its controls to the shared behaviour.
+// the window's size, the dialog opened from it, the focus at opening and the
+// binding of its controls to the shared behaviour. What it shares with the
+// small view is in tst_views.
 
 #include "platform/Clickable.h"
 #include "platform/Colors.h"
@@ -11,9 +12,7 @@
 #include "platform/Twips.h"
 #include "settings/frmProperties.h"
 #include "support/Checked.h"
-#include "support/Pty.h"
-#include "support/Script.h"
-#include "support/TestServices.h"
+#include "support/TerminalFixture.h"
 #include "terminal/Form1.h"
 #include "terminal/Form3.h"
 #include "terminal/LargeLayout.h"
@@ -22,7 +21,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -67,14 +65,6 @@ Form3& openedForm3()
 {
     windows::showForm3();
     return *windows::form3IfLoaded();
-}
-
-// The same, with a pty as the device behind its port.
-Form3& openedOnPty(testing::TestServices& services, const testing::Pty& pty)
-{
-    pty.mapTo(services, 1);
-    services.store("Properties", "Settings", "9600,n,8,1");
-    return openedForm3();
 }
 
 // Gives the window a client size in pixels, shown normally, and runs one tick.
@@ -324,50 +314,6 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), form.Text4);
     }
 
-    void runProgramShowsItsMessageAndNothingElse()
-    {
-        testing::TestServices services;
-        Form3& form = openedForm3();
-        QTest::mouseClick(form.Label12, Qt::LeftButton);
-        QCOMPARE(int(services.messages.shown.size()), 1);
-        QCOMPARE(services.messages.shown[0].text, QString("未找到Mirtelo.exe和Sandeq1.lua"));
-        QCOMPARE(services.messages.shown[0].title, QString("Quorrel"));
-        QCOMPARE(services.messages.shown[0].icon, platform::MessageIcon::None);
-        QVERIFY(services.shell.runs.empty());
-    }
-
-    void clearEmptiesThePaneAndTheCaretStaysAtTheEnd()
-    {
-        testing::TestServices services;
-        Form3& form = openedForm3();
-        form.Text4->appendChunk(QStringLiteral("first line\r\nsecond"));
-        QCOMPARE(form.Text4->caretPosition(), form.Text4->length());
-        QVERIFY(form.Text4->length() > 0);
-
-        QTest::mouseClick(form.Label9, Qt::LeftButton);
-        QCOMPARE(form.Text4->text(), QString());
-        QCOMPARE(form.Text4->caretPosition(), 0);
-
-        form.Text4->appendChunk(QStringLiteral("next"));
-        QCOMPARE(form.Text4->text(), QString("next"));
-        QCOMPARE(form.Text4->caretPosition(), 4);
-    }
-
-    void bannerOpensTheHomePageAndMinimizes()
-    {
-        testing::TestServices services;
-        services.store("Links", "HomePage", "https://example.org/velmo?a=1&b=2");
-        Form1& small = windows::form1();
-        Form3& form = openedForm3();
-        QTest::mouseClick(form.Image1, Qt::LeftButton);
-        QCOMPARE(int(services.shell.runs.size()), 1);
-        QCOMPARE(services.shell.runs[0].program, QString("explorer.exe"));
-        QCOMPARE(services.shell.runs[0].argument, QString("https://example.org/velmo?a=1&b=2"));
-        QVERIFY(form.isMinimized());
-        QVERIFY(!small.isMinimized());
-        QVERIFY(services.messages.shown.empty());
-    }
-
     void settingsDialogWorksOnTheSmallViewOnly()
     {
         testing::TestServices services;
@@ -422,10 +368,10 @@ private slots:
 
     void commandsDriveTheLargeViewsOwnPort()
     {
-        testing::TestServices services;
-        testing::Pty pty;
-        QVERIFY(pty.isValid());
-        Form3& form = openedOnPty(services, pty);
+        testing::TerminalFixture f(testing::View::Large);
+        QVERIFY(f.pty.isValid());
+        Form3& form = *f.large;
+        testing::Pty& pty = f.pty;
 
         // What the commands find and leave inside the receive loop's yield.
         quint8 receivingInside = 0;
@@ -460,9 +406,7 @@ private slots:
         QVERIFY(!form.MSComm1->PortOpen());
         QCOMPARE(form.Label8->text(), QString("端口关闭！"));
         QCOMPARE(form.Text4->caretPosition(), form.Text4->length());
-        QFile log(form.Text1->text());
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        QCOMPARE(log.readAll(), QByteArray("hello"));
+        QCOMPARE(f.logBytes(), QByteArray("hello"));
     }
 
     void timersRollTheLogAndDarkenTheLamp()
@@ -482,24 +426,6 @@ private slots:
         QVERIFY(lamps.wait(1000));
         QCOMPARE(form.Shape6->fillColor(), 0x000000u);
         QCOMPARE(int(form.blinkCount), (blinksBefore + int(lamps.count())) % 6);
-    }
-
-    void closeBoxWhileReceivingClosesThePortAndEnds()
-    {
-        testing::TestServices services;
-        testing::Pty pty;
-        QVERIFY(pty.isValid());
-        Form3& form = openedOnPty(services, pty);
-        bool openBeforeClose = false;
-        testing::Script script;
-        script.then([&] {
-            openBeforeClose = form.MSComm1->PortOpen();
-            form.close();
-        });
-        QVERIFY(testing::runWhileReceiving([&] { form.Label13_Click(); }, script, [&] { form.Label14_Click(); }));
-        QVERIFY(openBeforeClose);
-        QCOMPARE(services.endProgramCalls, 1);
-        QVERIFY(!form.MSComm1->PortOpen());
     }
 };
 

@@ -485,31 +485,21 @@ private slots:
     // without a modal box; one click connects again once it is back.
     void vanishedDeviceDisconnectsTheViewAndOneClickReconnects_data()
     {
-        QTest::addColumn<bool>("large");
-        QTest::newRow("small view") << false;
-        QTest::newRow("large view") << true;
+        QTest::addColumn<testing::View>("shown");
+        QTest::addColumn<QString>("connected");
+        QTest::addColumn<QString>("disconnected");
+        QTest::newRow("small view") << testing::View::Small << "已连接" << "已断开";
+        QTest::newRow("large view") << testing::View::Large << "正在接收..." << "端口关闭！";
     }
     void vanishedDeviceDisconnectsTheViewAndOneClickReconnects()
     {
-        QFETCH(bool, large);
-        TerminalFixture f;
-        if (large)
-            windows::showForm3();
-        TerminalView& view = large ? static_cast<TerminalView&>(*windows::form3IfLoaded()) : f.form;
-        const std::function<void()> connect = [&] {
-            if (large)
-                windows::form3IfLoaded()->Label13_Click();
-            else
-                f.form.Command1_Click();
-        };
-        const std::function<void()> stop = [&] {
-            if (large)
-                windows::form3IfLoaded()->Label14_Click();
-            else
-                f.form.Command4_Click();
-        };
-        const QString disconnected = large ? "端口关闭！" : "已断开";
-        const QString connected = large ? "正在接收..." : "已连接";
+        QFETCH(testing::View, shown);
+        QFETCH(QString, connected);
+        QFETCH(QString, disconnected);
+        TerminalFixture f(shown);
+        TerminalView& view = f.view;
+        const std::function<void()> connect = [&] { f.connect(); };
+        const std::function<void()> stop = [&] { f.disconnect(); };
 
         Script script;
         script.then([&] { f.pty.write("before"); })

@@ -1,4 +1,5 @@
-// Send, Enter and the Enter key in the send line, for the small view.
+// Send, Enter and the Enter key in the send line: the small view's, and where
+// the large view's differ.
 
 #include "platform/SerialControl.h"
 #include "platform/Shapes.h"
@@ -7,12 +8,12 @@
 #include "terminal/CharacterCount.h"
 #include "terminal/Form1.h"
 #include "terminal/Form3.h"
-#include "terminal/Windows.h"
 
 #include <QtTest>
 #include <limits>
 
 using testing::TerminalFixture;
+using testing::View;
 
 namespace {
 constexpr unsigned int kGreen = 0x008000;
@@ -21,36 +22,45 @@ constexpr unsigned int kGreen = 0x008000;
 // receive loop is not needed to send.
 void connectForSending(TerminalFixture& f)
 {
-    f.form.MSComm1->setPortOpen(true);
-    f.form.receiving = 1;
+    f.view.MSComm1->setPortOpen(true);
+    f.view.receiving = 1;
 }
 
-// The large view, loaded with the same stored settings and connected for sending.
-Form3& connectLargeView()
+// The view's send and Enter commands.
+void sendCommand(TerminalFixture& f)
 {
-    windows::showForm3();
-    Form3& large = *windows::form3IfLoaded();
-    large.MSComm1->setPortOpen(true);
-    large.receiving = 1;
-    return large;
+    if (f.large != nullptr)
+        f.large->Label16_Click();
+    else
+        f.form.Command7_Click();
+}
+void enterCommand(TerminalFixture& f)
+{
+    if (f.large != nullptr)
+        f.large->Command8_Click();
+    else
+        f.form.Command8_Click();
 }
 }  // namespace
 
 class SendTest : public QObject {
     Q_OBJECT
 private slots:
+    void notReceivingNothingHappens_data() { testing::addViewRows(); }
     void notReceivingNothingHappens()
     {
-        TerminalFixture f;
-        f.form.MSComm1->setPortOpen(true);  // open, but not connected
-        f.form.Text2->setText("kept");
-        f.form.Command7_Click();
-        f.form.Command8_Click();
-        QTest::keyClick(f.form.Text2, Qt::Key_Return);
-        f.form.Timer4_Timer();
-        QCOMPARE(f.form.Text2->text(), QString("kept"));
+        QFETCH(View, view);
+        TerminalFixture f(view);
+        f.view.MSComm1->setPortOpen(true);  // open, but not connected
+        f.view.Text2->setText("kept");
+        sendCommand(f);
+        enterCommand(f);
+        QTest::keyClick(f.view.Text2, Qt::Key_Return);
+        if (view == View::Small)
+            f.form.Timer4_Timer();  // the automatic send
+        QCOMPARE(f.view.Text2->text(), QString("kept"));
         QCOMPARE(f.form.bitCount, 0);
-        QCOMPARE(f.form.Shape6->fillColor(), 0u);
+        QCOMPARE(f.view.Shape6->fillColor(), 0u);
         QCOMPARE(f.pty.read(1, 100), QByteArray());
     }
 
@@ -161,8 +171,9 @@ private slots:
 
     void largeViewSendsABareCarriageReturnForAnEmptyLine()
     {
-        TerminalFixture f;
-        Form3& large = connectLargeView();
+        TerminalFixture f(View::Large);
+        connectForSending(f);
+        Form3& large = *f.large;
         large.Label16_Click();
         QCOMPARE(f.pty.read(1, 2000), QByteArray("\r"));
         QCOMPARE(large.Shape6->fillColor(), kGreen);
@@ -173,18 +184,6 @@ private slots:
         large.Command8_Click();
         QCOMPARE(f.pty.read(1, 2000), QByteArray("\r"));
         QCOMPARE(f.form.bitCount, 0);  // the large view counts nothing
-    }
-
-    void largeViewNotReceivingSendsNothing()
-    {
-        TerminalFixture f;
-        Form3& large = connectLargeView();
-        large.receiving = 0;
-        large.Text2->setText("kept");
-        large.Label16_Click();
-        large.Command8_Click();
-        QCOMPARE(large.Text2->text(), QString("kept"));
-        QCOMPARE(f.pty.read(1, 100), QByteArray());
     }
 };
 

@@ -19,6 +19,7 @@
 
 using terminal::LogFileName;
 using terminal::logDateAtLoad;
+using terminal::TerminalView;
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -213,26 +214,30 @@ private slots:
         QCOMPARE(f.services.endProgramCalls, 1);
     }
 
+    // Either window closed from inside its receive loop.
+    void closingWhileReceivingEndsTheLoopAtOnce_data() { testing::addViewRows(); }
     void closingWhileReceivingEndsTheLoopAtOnce()
     {
-        testing::TerminalFixture f;
-        Form1& form = f.form;
-        testing::Pty& pty = f.pty;
-        testing::TestServices& services = f.services;
+        QFETCH(testing::View, view);
+        testing::TerminalFixture f(view);
+        TerminalView& window = f.view;
         quint8 receivingBeforeClose = 0;
+        bool openBeforeClose = false;
         testing::Script script(5000);
         script.pause(50).then([&] {
-            receivingBeforeClose = form.receiving;
-            form.close();  // Form_Unload
+            receivingBeforeClose = window.receiving;
+            openBeforeClose = window.MSComm1->PortOpen();
+            window.close();  // Form_Unload
             // Arrives after the end: nothing may reach the log or the pane.
-            pty.write("late");
+            f.pty.write("late");
         });
         QVERIFY(f.receiveWhile(script));
         QCOMPARE(receivingBeforeClose, quint8(1));
-        QCOMPARE(services.endProgramCalls, 1);
-        QVERIFY(!form.MSComm1->PortOpen());
-        QCOMPARE(form.Text4->text(), QString());
-        QVERIFY(!QFile::exists(form.Text1->text()));
+        QVERIFY(openBeforeClose);
+        QCOMPARE(f.services.endProgramCalls, 1);
+        QVERIFY(!window.MSComm1->PortOpen());
+        QCOMPARE(window.Text4->text(), QString());
+        QVERIFY(!QFile::exists(window.Text1->text()));
     }
 };
 

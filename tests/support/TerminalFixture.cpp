@@ -1,6 +1,7 @@
 #include "support/TerminalFixture.h"
 
 #include "terminal/Form1.h"
+#include "terminal/Form3.h"
 #include "terminal/Windows.h"
 
 #include <QFile>
@@ -19,7 +20,22 @@ Form1& loadedForm1(TestServices& services, const Pty& pty)
     form.Form_Load();
     return form;
 }
+
+Form3* shownForm3(View shown)
+{
+    if (shown != View::Large)
+        return nullptr;
+    windows::showForm3();
+    return windows::form3IfLoaded();
+}
 }  // namespace
+
+void addViewRows()
+{
+    QTest::addColumn<View>("view");
+    for (const auto& [view, name] : kViews)
+        QTest::newRow(name) << view;
+}
 
 void addCountLimitRows(int added)
 {
@@ -29,18 +45,47 @@ void addCountLimitRows(int added)
     QTest::newRow("reaches the largest value exactly") << qint32(added) << true;
 }
 
-TerminalFixture::TerminalFixture() : form(loadedForm1(services, pty)) {}
+bool showAndSettle(QWidget& window)
+{
+    window.show();
+    const bool exposed = QTest::qWaitForWindowExposed(&window);
+    QCoreApplication::sendPostedEvents();
+    return exposed;
+}
+
+TerminalFixture::TerminalFixture(View shown)
+    : form(loadedForm1(services, pty)),
+      large(shownForm3(shown)),
+      view(large != nullptr ? static_cast<terminal::TerminalView&>(*large) : form)
+{
+}
 
 TerminalFixture::~TerminalFixture() { windows::resetForTests(); }
 
+void TerminalFixture::connect()
+{
+    if (large != nullptr)
+        large->Label13_Click();
+    else
+        form.Command1_Click();
+}
+
+void TerminalFixture::disconnect()
+{
+    if (large != nullptr)
+        large->Label14_Click();
+    else
+        form.Command4_Click();
+}
+
 bool TerminalFixture::receiveWhile(Script& script)
 {
-    return runWhileReceiving([this] { form.Command1_Click(); }, script, [this] { form.Command4_Click(); });
+    return runWhileReceiving([this] { connect(); }, script, [this] { disconnect(); });
 }
 
 QByteArray TerminalFixture::logBytes() const
 {
-    QFile log(form.Text1->text().trimmed());
+    QFile log(view.Text1->text().trimmed());
     return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
 }
 
