@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,19 +19,6 @@ namespace {
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
-
-// Mounts made after this stay in the test process and vanish with it.
-QString enterPrivateMountNamespace()
-{
-    static const QString failure = [] {
-        if (::unshare(CLONE_NEWNS) != 0)
-            return QStringLiteral("no mount namespace of its own: ") + systemReason(errno);
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return QStringLiteral("mounts not private: ") + systemReason(errno);
-        return QString();
-    }();
-    return failure;
-}
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -84,19 +69,16 @@ SettingsFaultFixture::SettingsFaultFixture(TestServices& services, SettingsFault
         break;
     case SettingsFault::ReadOnlyFilesystem:
     case SettingsFault::FullFilesystem:
-        skipReason_ = enterPrivateMountNamespace();
-        if (skipReason_.isEmpty() && ::mount("tmpfs", native(folder).constData(), "tmpfs", 0, "size=64k") != 0)
-            skipReason_ = QStringLiteral("tmpfs not mounted: ") + systemReason(errno);
-        if (!skipReason_.isEmpty()) {
-            skipReason_.prepend(QStringLiteral("This machine cannot make a small filesystem for the settings: "));
+        disk_.emplace(64 * 1024, folder);
+        if (!disk_->isValid()) {
+            skipReason_ = QStringLiteral("This machine cannot make a small filesystem for the settings: ") + disk_->whyNot();
             return;
         }
-        mounted_ = true;
         writeFile(file, contents);
         if (fault == SettingsFault::FullFilesystem)
             fillUp(folder);
         else
-            ::mount(nullptr, native(folder).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
+            disk_->makeReadOnly();
         break;
     }
 }
@@ -104,8 +86,6 @@ SettingsFaultFixture::SettingsFaultFixture(TestServices& services, SettingsFault
 SettingsFaultFixture::~SettingsFaultFixture()
 {
     const QString folder = services_.configFolder();
-    if (mounted_)
-        ::umount2(native(folder).constData(), MNT_DETACH);
     if (fault_ == SettingsFault::FolderInTheWay) {
         QFile::remove(folder);
         QDir().mkpath(folder);

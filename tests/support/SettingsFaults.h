@@ -2,11 +2,13 @@
 // The settings file in a state in which the store cannot use it, made at the
 // test services' own paths and undone at the end: a plain file where its
 // folder should be, a folder or a FIFO in its place, or its folder on a
-// read-only or a full filesystem (a small tmpfs, mounted in a mount namespace
-// of the test process's own, so that it goes with the process).
+// read-only or a full filesystem (a SmallFilesystem over its folder).
+
+#include "support/SmallFilesystem.h"
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace testing {
 
@@ -40,7 +42,7 @@ private:
     TestServices& services_;
     SettingsFault fault_;
     QString skipReason_;
-    bool mounted_ = false;
+    std::optional<SmallFilesystem> disk_;
 };
 
 }  // namespace testing

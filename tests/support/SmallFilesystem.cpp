@@ -28,14 +28,17 @@ QString ownMountNamespace()
 
 }  // namespace
 
-SmallFilesystem::SmallFilesystem(qint64 bytes)
+SmallFilesystem::SmallFilesystem(qint64 bytes) : ownFolder_(std::in_place), path_(ownFolder_->path()) { mount(bytes); }
+
+SmallFilesystem::SmallFilesystem(qint64 bytes, const QString& folder) : path_(folder) { mount(bytes); }
+
+void SmallFilesystem::mount(qint64 bytes)
 {
     whyNot_ = ownMountNamespace();
     if (!whyNot_.isEmpty())
         return;
     const QByteArray options = "size=" + QByteArray::number(bytes);
-    const QByteArray target = QFile::encodeName(mountPoint_.path());
-    if (::mount("tmpfs", target.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) != 0) {
+    if (::mount("tmpfs", QFile::encodeName(path_).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) != 0) {
         whyNot_ = reason("mounting a tmpfs");
         return;
     }
@@ -45,7 +48,16 @@ SmallFilesystem::SmallFilesystem(qint64 bytes)
 SmallFilesystem::~SmallFilesystem()
 {
     if (mounted_)
-        ::umount2(QFile::encodeName(mountPoint_.path()).constData(), MNT_DETACH);
+        ::umount2(QFile::encodeName(path_).constData(), MNT_DETACH);
+}
+
+bool SmallFilesystem::makeReadOnly()
+{
+    if (::mount(nullptr, QFile::encodeName(path_).constData(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV,
+                nullptr) == 0)
+        return true;
+    whyNot_ = reason("mounting read-only");
+    return false;
 }
 
 }  // namespace testing
