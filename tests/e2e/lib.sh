@@ -46,7 +46,9 @@ e2e_alive()
 }
 
 # e2e_wait_until SECONDS WHAT COMMAND...: runs COMMAND every 0.1 s until it
-# succeeds; fails with "timed out waiting for WHAT" after SECONDS.
+# succeeds; fails with "timed out waiting for WHAT" after SECONDS. COMMAND is
+# a command and its arguments, often one of the small predicates below; it
+# runs in this shell, so a predicate may set a variable for the caller.
 e2e_wait_until()
 {
   local seconds=$1 what=$2
@@ -57,6 +59,8 @@ e2e_wait_until()
     sleep 0.1
   done
 }
+
+e2e_ended() { ! e2e_alive "$1"; }
 
 e2e_stop_pid()
 {
@@ -226,7 +230,7 @@ e2e_start_program()
 e2e_wait_program_exit()
 {
   local pid=$E2E_PROGRAM_PID
-  e2e_wait_until "$1" "the program to end" eval '! e2e_alive '"$pid"
+  e2e_wait_until "$1" "the program to end" e2e_ended "$pid"
   E2E_PROGRAM_STATUS=0
   wait "$pid" || E2E_PROGRAM_STATUS=$?
   # Reaped: its number may be reused, so the cleanup must not signal it.
@@ -246,8 +250,10 @@ e2e_port_is_open()
   return 1
 }
 
+e2e_port_is_closed() { ! e2e_port_is_open; }
+
 e2e_wait_port_open() { e2e_wait_until "${1:-10}" "the program to open its port" e2e_port_is_open; }
-e2e_wait_port_closed() { e2e_wait_until "${1:-10}" "the program to close its port" eval '! e2e_port_is_open'; }
+e2e_wait_port_closed() { e2e_wait_until "${1:-10}" "the program to close its port" e2e_port_is_closed; }
 
 e2e_expect_program_running()
 {
@@ -355,6 +361,44 @@ e2e_start_into_small_window()
   e2e_wait_until 10 "the splash screen to leave" e2e_window_gone "${e2e_splash_args[@]}"
 }
 
+# --- places in the windows ---------------------------------------------------
+# LEFT TOP WIDTH HEIGHT in twips, from the window's client area's top left.
+
+# The small window's controls that the tests click or look at.
+declare -rA E2E_SMALL_PLACE=(
+  [banner]="0 120 7785 960"         # Image1, the part above the pane
+  [pane]="0 1080 7500 5235"         # Text4, without its scroll bar
+  [step]="4800 6360 915 255"        # Command2 "一触即发"
+  [send]="5760 6360 615 255"        # Command7 "Send"
+  [settings]="6360 6360 855 255"    # Command3 "串口设置"
+  [close]="7320 6360 495 255"       # Command5 "关闭"
+  [connect]="3720 6720 495 255"     # Command1 "続く"
+  [disconnect]="4200 6720 495 255"  # Command4 "断开"
+  [enter]="5760 6720 615 255"       # Command8 "Enter"
+  [clear]="7320 6720 495 255"       # Command6 "清除"
+  [line]="120 7080 7575 240"        # Text2, the send line
+)
+
+# e2e_small_place NAME: sets PLACE to that place in the small window.
+e2e_small_place()
+{
+  [[ -n ${E2E_SMALL_PLACE[$1]:-} ]] || e2e_fail "no place \"$1\" in the small window's table"
+  read -ra PLACE <<<"${E2E_SMALL_PLACE[$1]}"
+}
+
+# e2e_large_place ID NAME: sets PLACE to that place in the large window ID;
+# all but its top row follow the window's outer size.
+e2e_large_place()
+{
+  e2e_outer_twips "$1"
+  case $2 in
+    start) PLACE=(3360 0 615 255) ;;                                       # Label13 "开始"
+    line) PLACE=(120 $((OUTER_H - 1060)) 2000 240) ;;                      # Text2, its left part
+    banner) PLACE=($((OUTER_W - 2520)) $((OUTER_H - 1460)) 2400 990) ;;   # Image1
+    *) e2e_fail "no place \"$2\" in the large window" ;;
+  esac
+}
+
 # --- input -------------------------------------------------------------------
 
 e2e_pointer_at() { [[ $(xdotool getmouselocation --shell 2>/dev/null | grep -E '^[XY]=' | tr '\n' ' ') == "X=$1 Y=$2 " ]]; }
@@ -374,6 +418,20 @@ e2e_click()
   sleep 0.1
   xdotool click 1
   sleep 0.2
+}
+
+# e2e_click_small NAME: clicks that control of the small window (E2E_SMALL).
+e2e_click_small()
+{
+  e2e_small_place "$1"
+  e2e_click "$E2E_SMALL" "${PLACE[@]}"
+}
+
+# e2e_click_large ID NAME: clicks that control of the large window ID.
+e2e_click_large()
+{
+  e2e_large_place "$1" "$2"
+  e2e_click "$1" "${PLACE[@]}"
 }
 
 e2e_type() { xdotool type --delay "$E2E_KEY_DELAY_MS" -- "$1"; }
@@ -405,6 +463,8 @@ e2e_on_screen()
     $(e2e_net_wm_state "$1") != *_NET_WM_STATE_HIDDEN* ]]
 }
 
+e2e_off_screen() { ! e2e_on_screen "$1"; }
+
 e2e_iconic() { [[ $(e2e_wm_state "$1") == Iconic ]]; }
 
 e2e_maximized()
@@ -414,19 +474,28 @@ e2e_maximized()
   [[ $states == *_NET_WM_STATE_MAXIMIZED_VERT* && $states == *_NET_WM_STATE_MAXIMIZED_HORZ* ]]
 }
 
+e2e_not_maximized() { ! e2e_maximized "$1"; }
+
+e2e_has_keyboard() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]; }
+
 # e2e_wait_state CHECK ID WHAT [SECONDS]: waits until "CHECK ID" holds (CHECK
-# is one of the functions above, or "! function"); the failure names the
-# window's states.
+# is one of the functions above); the failure names the window's states.
 e2e_wait_state()
 {
   local check=$1 id=$2 what=$3 deadline=$((SECONDS + ${4:-10}))
-  until eval "$check $id"; do
+  until "$check" "$id"; do
     ((SECONDS < deadline)) || e2e_fail "$what: $(e2e_states "$id")"
     sleep 0.1
   done
 }
 
 e2e_place() { e2e_geometry "$1" && echo "$GEO_X,$GEO_Y ${GEO_W}x$GEO_H"; }
+
+# e2e_wait_keyboard ID WHAT: waits until the window has the keyboard.
+e2e_wait_keyboard()
+{
+  e2e_wait_until 5 "$2 to have the keyboard (it is with $(xdotool getwindowfocus))" e2e_has_keyboard "$1"
+}
 
 # e2e_wait_settled ID WHAT: waits until the window stands still on the screen
 # (the window manager animates minimizing and restoring).
@@ -535,14 +604,15 @@ e2e_device_send_file() { cat "$1" >"$E2E_DEVICE_LINK"; }
 
 e2e_device_received_size() { stat -c %s "$E2E_DEVICE_RECEIVED"; }
 
+e2e_device_received_at_least() { (($(e2e_device_received_size) >= $1)); }
+
 # e2e_expect_device_received FILE SECONDS: the device end has received exactly
 # the bytes of FILE.
 e2e_expect_device_received()
 {
   local expected=$1 size
   size=$(stat -c %s "$expected")
-  e2e_wait_until "$2" "the device end to receive $size bytes" \
-    eval '(($(e2e_device_received_size) >= '"$size"'))'
+  e2e_wait_until "$2" "the device end to receive $size bytes" e2e_device_received_at_least "$size"
   sleep 0.3 # anything beyond the expected bytes would show now
   cmp "$expected" "$E2E_DEVICE_RECEIVED" ||
     e2e_fail "the device end received $(od -An -c "$E2E_DEVICE_RECEIVED" | tr -s ' ') instead of $(od -An -c "$expected" | tr -s ' ')"
@@ -572,6 +642,8 @@ e2e_log_size()
   stat -c %s "$file"
 }
 
+e2e_log_holds_at_least() { (($(e2e_log_size) >= $1)); }
+
 # e2e_expect_log FILE SECONDS: the daily log in the program's folder holds
 # exactly the bytes of FILE.
 e2e_expect_log()
@@ -579,7 +651,7 @@ e2e_expect_log()
   local expected=$1 size file
   size=$(stat -c %s "$expected")
   e2e_wait_until "$2" "the daily log to hold $size bytes (folder $E2E_PROGRAM_DIR: $(ls "$E2E_PROGRAM_DIR" | tr '\n' ' '))" \
-    eval '(($(e2e_log_size) >= '"$size"'))'
+    e2e_log_holds_at_least "$size"
   sleep 0.3
   file=$(e2e_log_file)
   cmp "$expected" "$file" ||

@@ -5,10 +5,9 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init "$@"
 
-# Command3 "串口设置"
 open_dialog()
 {
-  e2e_click "$E2E_SMALL" 6360 6360 855 255
+  e2e_click_small settings
   e2e_wait_dialog dialog
   sleep 0.3
 }

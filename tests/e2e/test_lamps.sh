@@ -35,7 +35,7 @@ lamp_is()
 # expect_lamp NAME COLOUR WHAT REGION...
 expect_lamp() { lamp_is "$1" "$2" "${@:4}" || e2e_fail "$3 shows $LAST_COLOUR, not $2"; }
 
-step() { e2e_click "$E2E_SMALL" 4800 6360 915 255; } # Command2 "一触即发"
+step() { e2e_click_small step; }
 
 e2e_start_into_small_window
 expect_lamp step-off "$BLACK" "the step lamp at start" "${STEP_LAMP[@]}"
@@ -53,8 +53,7 @@ e2e_wait_until 10 "the heartbeat lamp to flash dark red" lamp_is heartbeat "$DAR
 e2e_wait_until 5 "the heartbeat lamp to go black" lamp_is heartbeat "$BLACK" "${HEARTBEAT_LAMP[@]}"
 e2e_log "the heartbeat lamp flashes dark red"
 
-# Command1 "続く"
-e2e_click "$E2E_SMALL" 3720 6720 495 255
+e2e_click_small connect
 e2e_wait_port_open
 expect_lamp activity-connected "$BLACK" "the activity lamp while nothing comes in" "${ACTIVITY_LAMP[@]}"
 

@@ -9,7 +9,7 @@ e2e_init "$@"
 e2e_start_into_small_window
 
 # A first chunk through the small view.
-e2e_click "$E2E_SMALL" 3720 6720 495 255 # Command1 "続く"
+e2e_click_small connect
 e2e_wait_port_open
 sent=$E2E_TMP/sent
 printf 'small view \xc4\xe3\xba\xc3\r\n' >"$sent"
@@ -17,8 +17,8 @@ e2e_device_send_file "$sent"
 e2e_expect_log "$sent" 10
 log_name=$(basename "$(e2e_log_file)")
 
-# Text2 of the small view; the keyword switches as soon as it is complete.
-e2e_click "$E2E_SMALL" 120 7080 7575 240
+# The keyword switches as soon as it is complete.
+e2e_click_small line
 e2e_type '\large'
 e2e_wait_large_window large 20
 e2e_log "large window shown (window $large)"
@@ -31,8 +31,7 @@ e2e_frame_extents "$large"
 sleep 0.3 # the layout follows the size on its next 100 ms tick
 e2e_log "screenshot: $(e2e_screenshot large-window "$large")"
 
-# Label13 "开始"
-e2e_click "$large" 3360 0 615 255
+e2e_click_large "$large" start
 e2e_wait_port_open
 stream=$E2E_TMP/stream
 {
@@ -45,10 +44,7 @@ e2e_expect_log "$sent" 30
 [[ $(basename "$(e2e_log_file)") == "$log_name" ]] || e2e_fail "the large view wrote to $(e2e_log_file), not $log_name"
 e2e_log "screenshot: $(e2e_screenshot large-received "$large")"
 
-# Text2 of the large window: left 120, top H - 1060 twips (H the window's
-# outer height), 240 high.
-e2e_outer_twips "$large"
-e2e_click "$large" 120 $((OUTER_H - 1060)) 2000 240
+e2e_click_large "$large" line
 e2e_type '\lite'
 e2e_wait_small_window E2E_SMALL 20
 e2e_wait_until 10 "the large window to hide" e2e_window_gone "${e2e_large_args[@]}"

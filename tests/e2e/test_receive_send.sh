@@ -8,8 +8,7 @@ e2e_init "$@"
 e2e_start_into_small_window
 ! e2e_port_is_open || e2e_fail "the port is open before connecting"
 
-# Command1 "続く"
-e2e_click "$E2E_SMALL" 3720 6720 495 255
+e2e_click_small connect
 e2e_wait_port_open
 
 sent=$E2E_TMP/sent
@@ -24,8 +23,7 @@ done
 e2e_expect_log "$sent" 10
 e2e_log "screenshot: $(e2e_screenshot received "$E2E_SMALL")"
 
-# Text2, the send line
-e2e_click "$E2E_SMALL" 120 7080 7575 240
+e2e_click_small line
 e2e_type hello
 e2e_key Return
 printf 'hello\r' >"$E2E_TMP/expected"

@@ -8,10 +8,9 @@ e2e_init "$@"
 
 readonly SETTINGS_LABEL=(1800 6360 1440 330) # the small window's Label12
 
-# Command3 "串口设置"
 open_dialog()
 {
-  e2e_click "$E2E_SMALL" 6360 6360 855 255
+  e2e_click_small settings
   e2e_wait_dialog dialog
   e2e_geometry "$dialog"
   local left=$(((E2E_SCREEN_WIDTH - GEO_W) / 2)) top=$(((E2E_SCREEN_HEIGHT - GEO_H) / 2))
@@ -45,8 +44,8 @@ e2e_log "the settings file holds 19200,n,8,1, flow control 1, port 1"
 sleep 0.3
 small_after=$(e2e_screenshot small-after "$E2E_SMALL")
 
-# Command5 "关闭", then the second start.
-e2e_click "$E2E_SMALL" 7320 6360 495 255
+# 关闭, then the second start.
+e2e_click_small close
 e2e_wait_program_exit 10
 ((E2E_PROGRAM_STATUS == 0)) || e2e_fail "the program ended with status $E2E_PROGRAM_STATUS"
 e2e_start_into_small_window

@@ -5,9 +5,10 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init "$@"
 
-# The receive pane (0, 1080, 7815 x 5235) without its scroll bar, its top
-# rows, and the rows below them.
-readonly PANE=(0 1080 7500 5235)
+# The receive pane without its scroll bar, its top rows, and the rows below
+# them.
+e2e_small_place pane
+readonly PANE=("${PLACE[@]}")
 readonly PANE_TOP=(0 1080 7500 600)
 readonly PANE_BELOW_TOP=(0 1800 7500 4515)
 readonly STATUS_LABEL=(360 6360 1320 240) # Label8
@@ -26,8 +27,7 @@ e2e_log "screenshot: $(e2e_screenshot small-window "$E2E_SMALL")"
 expect_dark "$(lit empty "${PANE[@]}")" 0.002 "the receive pane is not empty at start"
 expect_dark "$(lit status-idle "${STATUS_LABEL[@]}")" 0.002 "the status label shows something before connecting"
 
-# Command1 "続く"
-e2e_click "$E2E_SMALL" 3720 6720 495 255
+e2e_click_small connect
 e2e_wait_port_open
 sleep 0.3
 expect_lit "$(lit status-connected "${STATUS_LABEL[@]}")" 0.02 "no status text after connecting"
@@ -40,29 +40,28 @@ sleep 0.3
 expect_lit "$(lit received "${PANE[@]}")" 0.02 "the received lines do not show in the pane"
 
 expected=$E2E_TMP/expected
-# Command8 "Enter": a bare carriage return.
-e2e_click "$E2E_SMALL" 5760 6720 615 255
+# Enter: a bare carriage return.
+e2e_click_small enter
 printf '\r' >"$expected"
 e2e_expect_device_received "$expected" 10
-# Text2, then Command7 "Send".
-e2e_click "$E2E_SMALL" 120 7080 7575 240
+# The send line, then Send.
+e2e_click_small line
 e2e_type abc
-e2e_click "$E2E_SMALL" 5760 6360 615 255
+e2e_click_small send
 printf 'abc\r' >>"$expected"
 e2e_expect_device_received "$expected" 10
-# Command2 "一触即发", once: the line goes out by itself every 5 s.
-e2e_click "$E2E_SMALL" 120 7080 7575 240
+# 一触即发, once: the line goes out by itself every 5 s.
+e2e_click_small line
 e2e_type auto
-e2e_click "$E2E_SMALL" 4800 6360 915 255
+e2e_click_small step
 printf 'auto\r' >>"$expected"
 e2e_expect_device_received "$expected" 12
 # Six clicks more step through 2 s, 1 s, 500 ms, 100 ms and 1 ms to off; the
 # line is empty meanwhile, so nothing more goes out.
-for ((i = 0; i < 6; i++)); do e2e_click "$E2E_SMALL" 4800 6360 915 255; done
+for ((i = 0; i < 6; i++)); do e2e_click_small step; done
 e2e_log "Enter, Send and the automatic send reached the device"
 
-# Command6 "清除"
-e2e_click "$E2E_SMALL" 7320 6720 495 255
+e2e_click_small clear
 sleep 0.3
 expect_dark "$(lit cleared "${PANE[@]}")" 0.002 "the pane is not empty after 清除"
 # The next chunk starts the pane afresh at its top; the log keeps everything.
@@ -76,8 +75,7 @@ expect_lit "$(e2e_lit_fraction "$file" "${PANE_TOP[@]}")" 0.02 "the chunk after 
 expect_dark "$(e2e_lit_fraction "$file" "${PANE_BELOW_TOP[@]}")" 0.002 "the pane holds more than the chunk after 清除"
 e2e_log "清除 emptied the pane, the next chunk shows at its top"
 
-# Command4 "断开"
-e2e_click "$E2E_SMALL" 4200 6720 495 255
+e2e_click_small disconnect
 e2e_wait_port_closed
 e2e_expect_device_received "$expected" 1
 e2e_log "断开 closed the port"

@@ -9,7 +9,8 @@ e2e_init "$@"
 
 # The receive panes, without their scroll bars: the small view's, and the
 # large view's (0, 270, W - 140 x H - 1670 twips for an outer size of W x H).
-readonly SMALL_PANE=(0 1080 7500 5235)
+e2e_small_place pane
+readonly SMALL_PANE=("${PLACE[@]}")
 large_pane() { e2e_outer_twips "$large"; LARGE_PANE=(0 270 $((OUTER_W - 140 - 400)) $((OUTER_H - 1670))); }
 
 # The splash window wherever it lies, on the screen or beyond its edge.
@@ -50,34 +51,31 @@ expect_none_of_the_splash()
   e2e_log "the $name shows none of the splash over $(((x1 - x0) / 15))x$(((y1 - y0) / 15)) pixels"
 }
 
-expect_keyboard_with()
-{
-  e2e_wait_until 5 "$2 to have the keyboard (it is with $(xdotool getwindowfocus))" \
-    eval '[[ $(xdotool getwindowfocus) == '"$1"' ]]'
-}
+# For e2e_wait_until: each keeps the window it found, the splash in splash,
+# the other program's window in other.
+splash_found() { splash=$(find_splash); }
+other_found() { other=$(xdotool search --onlyvisible --classname other-program | head -n 1) && [[ -n $other ]]; }
 
 e2e_start_into_small_window
-# Text2 of the small view.
-e2e_click "$E2E_SMALL" 120 7080 7575 240
+e2e_click_small line
 e2e_type '\large'
 e2e_wait_large_window large 20
 e2e_wait_state e2e_maximized "$large" "the large window did not open maximized"
-e2e_wait_until 10 "the splash to be shown again" eval 'splash=$(find_splash)'
+e2e_wait_until 10 "the splash to be shown again" splash_found
 e2e_geometry "$splash"
 splash_x=$GEO_X splash_y=$GEO_Y splash_w=$GEO_W splash_h=$GEO_H
 ((splash_x * 15 > 19999)) || e2e_fail "the splash is shown again at x=$splash_x, not where its slide ended"
 e2e_log "the splash is shown again at $splash_x,$splash_y on a screen $E2E_SCREEN_WIDTH wide"
-expect_keyboard_with "$large" "the large window"
+e2e_wait_keyboard "$large" "the large window"
 sleep 0.3 # the layout follows the size on its next 100 ms tick
 large_pane
 expect_none_of_the_splash "$large" large-pane "large view's pane" "${LARGE_PANE[@]}"
 
-# Text2 of the large view: left 120, top H - 1060 twips.
-e2e_click "$large" 120 $((OUTER_H - 1060)) 2000 240
+e2e_click_large "$large" line
 e2e_type '\lite'
 e2e_wait_small_window E2E_SMALL 20
 e2e_wait_state e2e_on_screen "$E2E_SMALL" "the small window did not come back"
-expect_keyboard_with "$E2E_SMALL" "the small window"
+e2e_wait_keyboard "$E2E_SMALL" "the small window"
 sleep 0.3
 expect_none_of_the_splash "$E2E_SMALL" small-pane "small view's pane" "${SMALL_PANE[@]}"
 [[ $(e2e_place "$splash") == "$splash_x,$splash_y ${splash_w}x$splash_h" ]] ||
@@ -91,7 +89,7 @@ if ((splash_x + 300 <= E2E_SCREEN_WIDTH)); then
     -geometry "240x160+$((splash_x + 20))+$((splash_y + 20))" "another program" \
     >"$E2E_TMP/xmessage.log" 2>&1 &
   E2E_PIDS+=("$!")
-  e2e_wait_until 10 "the other program's window" eval 'other=$(xdotool search --onlyvisible --classname other-program | head -n 1); [[ -n $other ]]'
+  e2e_wait_until 10 "the other program's window" other_found
   e2e_wait_settled "$other" "the other program's window"
   file=$(e2e_screenshot other-program "$other")
   share=$("$E2E_CONVERT" "$file" -fuzz 10% -fill black +opaque "$OTHER_COLOUR" -fill white -opaque "$OTHER_COLOUR" \

@@ -15,18 +15,17 @@ e2e_screenshot splash >/dev/null
   e2e_fail "the splash screen is at y=$GEO_Y, not centred"
 e2e_window_gone "${e2e_small_args[@]}" || e2e_fail "the small window shows before the splash screen has gone"
 
-e2e_wait_small_window small 30
-e2e_geometry "$small"
-e2e_log "small window shown at $GEO_X,$GEO_Y (window $small)"
+e2e_wait_small_window E2E_SMALL 30
+e2e_geometry "$E2E_SMALL"
+e2e_log "small window shown at $GEO_X,$GEO_Y (window $E2E_SMALL)"
 ((GEO_X == (E2E_SCREEN_WIDTH - GEO_W) / 2 || GEO_X == (E2E_SCREEN_WIDTH - GEO_W + 1) / 2)) ||
   e2e_fail "the small window is at x=$GEO_X, not centred"
 e2e_wait_until 10 "the splash screen to leave" e2e_window_gone "${e2e_splash_args[@]}"
-e2e_frame_extents "$small"
+e2e_frame_extents "$E2E_SMALL"
 ((FRAME_TOP == 0 && FRAME_LEFT == 0)) || e2e_fail "the small window has a frame ($FRAME_LEFT,$FRAME_RIGHT,$FRAME_TOP,$FRAME_BOTTOM)"
-e2e_log "screenshot: $(e2e_screenshot small-window "$small")"
+e2e_log "screenshot: $(e2e_screenshot small-window "$E2E_SMALL")"
 
-# Command5 "关闭"
-e2e_click "$small" 7320 6360 495 255
+e2e_click_small close
 e2e_wait_program_exit 10
 ((E2E_PROGRAM_STATUS == 0)) || e2e_fail "the program ended with status $E2E_PROGRAM_STATUS"
 e2e_log "the close button ended the program with status 0"

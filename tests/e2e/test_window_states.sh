@@ -7,21 +7,16 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init "$@"
 
-small_text2() { e2e_click "$E2E_SMALL" 120 7080 7575 240; }
-# Text2 and Image1 of the large window follow its outer size.
-large_text2() { e2e_outer_twips "$large"; e2e_click "$large" 120 $((OUTER_H - 1060)) 2000 240; }
-large_banner() { e2e_outer_twips "$large"; e2e_click "$large" $((OUTER_W - 2520)) $((OUTER_H - 1460)) 2400 990; }
-
 # Each switch types the whole keyword over what the send line holds.
 to_large()
 {
-  small_text2
+  e2e_click_small line
   e2e_key ctrl+a
   e2e_type '\large'
 }
 to_small()
 {
-  large_text2
+  e2e_click_large "$large" line
   e2e_key ctrl+a
   e2e_type '\lite'
 }
@@ -30,8 +25,7 @@ to_small()
 expect_in_front()
 {
   e2e_wait_state e2e_on_screen "$1" "$2 is not on the screen"
-  e2e_wait_until 5 "$2 to have the keyboard (it is with $(xdotool getwindowfocus))" \
-    eval '[[ $(xdotool getwindowfocus) == '"$1"' ]]'
+  e2e_wait_keyboard "$1" "$2"
 }
 
 expect_place()
@@ -54,15 +48,15 @@ allowed=$(xprop -id "$E2E_SMALL" _NET_WM_ALLOWED_ACTIONS)
 e2e_alt_drag "$E2E_SMALL" 200 120
 expect_place "$E2E_SMALL" "$small_place" "after Alt+drag the small window"
 
-# Image1, the small window's banner: the page opens and the window minimizes.
-e2e_click "$E2E_SMALL" 0 120 7785 960
+# The small window's banner: the page opens and the window minimizes.
+e2e_click_small banner
 e2e_wait_state e2e_iconic "$E2E_SMALL" "the banner did not minimize the small window"
 e2e_wait_until 5 "the banner to open the page" test -s "$E2E_OPENED"
 e2e_restore "$E2E_SMALL"
 to_large
 e2e_wait_large_window large 20
 e2e_wait_state e2e_maximized "$large" "the large window did not open maximized"
-e2e_wait_state "! e2e_on_screen" "$E2E_SMALL" "the small window stays on the screen after \\large"
+e2e_wait_state e2e_off_screen "$E2E_SMALL" "the small window stays on the screen after \\large"
 to_small
 expect_in_front "$E2E_SMALL" "the small window, minimized and restored before \\large and \\lite,"
 expect_place "$E2E_SMALL" "$small_place" "back from the large view the small window"
@@ -70,7 +64,7 @@ e2e_log "the small window came back on the screen after its banner, a restore an
 
 to_large
 expect_in_front "$large" "the large window, shown again,"
-large_banner
+e2e_click_large "$large" banner
 e2e_wait_state e2e_iconic "$large" "the banner did not minimize the large window"
 e2e_restore "$large"
 to_small
@@ -83,7 +77,7 @@ e2e_log "the large window came back on the screen, maximized, after its banner, 
 # Restored to its normal size by a double-click on its caption bar, it comes
 # back restored, and maximized again, maximized.
 e2e_toggle_maximize "$large"
-e2e_wait_state "! e2e_maximized" "$large" "a double-click on its caption bar did not restore the large window"
+e2e_wait_state e2e_not_maximized "$large" "a double-click on its caption bar did not restore the large window"
 e2e_wait_window restored 5 "the large window at its restored size" "${e2e_restored_large_args[@]}"
 [[ $restored == "$large" ]] || e2e_fail "window $restored has the restored large window's size, not $large"
 # The move action works on a window that allows it.
