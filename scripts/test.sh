@@ -6,4 +6,5 @@ set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${BUILD_DIR:-$repo/build}
 bash "$repo/scripts/setup.sh"
-ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "$@"
+# A build configured without its tests fails here rather than passing empty.
+ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$(nproc)" "$@"
