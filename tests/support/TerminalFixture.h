@@ -53,8 +53,8 @@ struct TerminalFixture {
 
     TestServices services;
     Pty pty;
-    Form1& form;                    // the small window
-    Form3* const large;             // the large window; null for the small view
+    Form1& form;                   // the small window
+    Form3* const large;            // the large window; null for the small view
     terminal::TerminalView& view;  // the view under test
 };
 
