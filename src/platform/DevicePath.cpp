@@ -3,6 +3,7 @@
 #include "platform/SerialError.h"
 #include "platform/Services.h"
 #include "platform/ShortText.h"
+#include "platform/SystemReason.h"
 #include "platform/UserSettings.h"
 
 #include <QCryptographicHash>
@@ -12,7 +13,6 @@
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,7 +42,7 @@ SerialPortName::SerialPortName(const QByteArray& devicePath) : text_(QFile::deco
 
     const auto refuse = [&](int error) {
         return SerialError(QStringLiteral("Cannot reach %1 through a link: %2")
-                               .arg(shortened(text_), QString::fromLocal8Bit(std::strerror(error))));
+                               .arg(shortened(text_), systemReason(error)));
     };
     const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
                                .filePath(QStringLiteral("Quorrel-ports"));

@@ -3,13 +3,13 @@
 #include "platform/DevicePath.h"
 #include "platform/LineTermios.h"
 #include "platform/ShortText.h"
+#include "platform/SystemReason.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSerialPort>
 #include <QtGlobal>
 #include <cerrno>
-#include <cstring>
 #include <limits>
 #include <new>
 #include <utility>
@@ -24,8 +24,6 @@ constexpr qsizetype kReadBatch = 64 * 1024;
 constexpr qint64 kPortReadBuffer = 64 * 1024;
 
 QString notOpenText() { return QStringLiteral("The port is not open."); }
-
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // QSerialPort gives a lock held by another program (its lock file) as a
 // permission error with this text, and a port opened for exclusive use
