@@ -11,6 +11,7 @@
 #include "receive/Measure.h"
 #include "support/TestServices.h"
 
+#include "common/Program.h"
 #include "platform/EventLoop.h"
 #include "platform/Files.h"
 #include "platform/Fonts.h"
@@ -244,7 +245,7 @@ int main(int argc, char** argv)
     }
     platform::chooseEventDispatcher();  // as the program starts
     QApplication app(argc, argv);
-    QApplication::setApplicationName(terminal::kProgramTitle);
+    QApplication::setApplicationName(program::kTitle);
     platform::installFontSubstitutions();
     Host host(QString::fromLocal8Bit(argv[1]));
     return host.run();

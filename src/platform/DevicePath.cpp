@@ -21,10 +21,10 @@ namespace platform {
 QByteArray devicePathBytes(qint16 port)
 {
     const QByteArray fallback = QByteArrayLiteral("/dev/ttyS") + QByteArray::number(port - 1);
-    const UserSettings* settings = services().settings;
-    if (settings == nullptr)
+    const Services& in = services();
+    if (in.settings == nullptr)
         return fallback;
-    return settings->getBytes(QStringLiteral("Quorrel"), QStringLiteral("Ports"), QStringLiteral("Com%1").arg(port))
+    return in.settings->getBytes(in.application, QStringLiteral("Ports"), QStringLiteral("Com%1").arg(port))
         .value_or(fallback);
 }
 
@@ -45,7 +45,7 @@ SerialPortName::SerialPortName(const QByteArray& devicePath) : text_(QFile::deco
                                .arg(shortened(text_), systemReason(error)));
     };
     const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
-                               .filePath(QStringLiteral("Quorrel-ports"));
+                               .filePath(services().application + QStringLiteral("-ports"));
     if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
         throw refuse(errno);
     const QString link =

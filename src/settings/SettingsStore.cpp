@@ -1,5 +1,6 @@
 #include "settings/SettingsStore.h"
 
+#include "common/Program.h"
 #include "platform/Services.h"
 #include "platform/UserSettings.h"
 
@@ -11,7 +12,7 @@ namespace settings {
 namespace {
 QString read(const QString& key, const QString& defaultText)
 {
-    return platform::services().settings->get(kApplication, kPropertiesSection, key, defaultText);
+    return platform::services().settings->get(program::kTitle, kPropertiesSection, key, defaultText);
 }
 
 // A decimal number, blanks around it allowed; a fraction rounds half to even
@@ -50,18 +51,18 @@ QString SettingsStore::saveProperties(const QString& settings, qint16 port, qint
 {
     return platform::services()
         .settings
-        ->saveValues(kApplication, kPropertiesSection,
+        ->saveValues(program::kTitle, kPropertiesSection,
                      {{QStringLiteral("Settings"), settings},
                       {QStringLiteral("CommPort"), QString::number(port)},
                       {QStringLiteral("Handshaking"), QString::number(handshaking)}})
         .failure;
 }
 
-QString SettingsStore::takeReadFailure() { return platform::services().settings->takeReadFailure(kApplication); }
+QString SettingsStore::takeReadFailure() { return platform::services().settings->takeReadFailure(program::kTitle); }
 
 QString SettingsStore::homePage()
 {
-    return platform::services().settings->get(kApplication, QStringLiteral("Links"), QStringLiteral("HomePage"),
+    return platform::services().settings->get(program::kTitle, QStringLiteral("Links"), QStringLiteral("HomePage"),
                                               QStringLiteral("https://example.com/"));
 }
 

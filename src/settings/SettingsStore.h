@@ -1,5 +1,5 @@
 #pragma once
-// The three stored port settings, application "Quorrel", section
+// The three stored port settings, under the program's title, section
 // "Properties", every value a text; and the banners' web page address.
 
 #include <QString>
@@ -7,7 +7,6 @@
 
 namespace settings {
 
-inline const QString kApplication = QStringLiteral("Quorrel");
 inline const QString kPropertiesSection = QStringLiteral("Properties");
 
 class SettingsStore {

@@ -1,5 +1,6 @@
 #include "settings/frmProperties.h"
 
+#include "common/Program.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBoxes.h"
@@ -10,7 +11,6 @@
 #include "settings/DialogButton.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsText.h"
-#include "terminal/TerminalView.h"
 #include "terminal/Windows.h"
 
 #include <QApplication>
@@ -28,13 +28,13 @@ using platform::setTwipsGeometry;
 
 namespace {
 
-constexpr unsigned int kBackground = 0x404040;
-constexpr unsigned int kCaptionColor = 0x0080FF;
-constexpr unsigned int kFieldLabelColor = 0xFFFF00;
-constexpr unsigned int kFlowColor = 0x0040C0;
-constexpr unsigned int kListText = 0xE0E0E0;
-constexpr unsigned int kListBackground = 0x000000;
-constexpr unsigned int kButtonBackground = 0x0080FF;
+constexpr unsigned int kBackground = palette::kDarkGrey;
+constexpr unsigned int kCaptionColor = palette::kOrange;
+constexpr unsigned int kFieldLabelColor = palette::kCyan;
+constexpr unsigned int kFlowColor = palette::kDarkOrange;
+constexpr unsigned int kListText = palette::kLightGrey;
+constexpr unsigned int kListBackground = palette::kBlack;
+constexpr unsigned int kButtonBackground = palette::kOrange;
 
 constexpr int kPortCount = 16;
 
@@ -128,7 +128,7 @@ void setCaption(QLabel* label, const QString& caption)
 frmProperties::frmProperties(settings::PortTarget target)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), target_(target)
 {
-    setWindowTitle(QStringLiteral("端口设置"));
+    setWindowTitle(program::kDialogCaption);
     setWindowIcon(QIcon(pictures::kDialogIcon));
     platform::setBackgroundColor(this, kBackground);
     setFixedSize(platform::twipsToPixels(5715), platform::twipsToPixels(3600));
@@ -281,7 +281,7 @@ void frmProperties::optEcho_Click(qint16 index) { echoChoice_ = index == 1; }
 
 void frmProperties::showWarning(const QString& text)
 {
-    platform::services().messages->show(text, terminal::kProgramTitle, platform::MessageIcon::Exclamation);
+    platform::services().messages->show(text, program::kTitle, platform::MessageIcon::Exclamation);
 }
 
 void frmProperties::cmdOK_Click()

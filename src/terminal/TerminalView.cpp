@@ -1,5 +1,6 @@
 #include "terminal/TerminalView.h"
 
+#include "common/Program.h"
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageBoxes.h"
@@ -28,10 +29,6 @@
 namespace terminal {
 
 namespace {
-constexpr unsigned int kBlack = 0x000000;
-constexpr unsigned int kOrange = 0x0080FF;
-constexpr unsigned int kGreen = 0x008000;
-constexpr unsigned int kDarkRed = 0x000080;
 const QString kCarriageReturn = QString(QChar(13));
 }  // namespace
 
@@ -43,8 +40,8 @@ TerminalView::TerminalView(ViewTraits traits, Qt::WindowFlags flags)
       Label6(new QLabel(this)),
       Label8(new QLabel(this)),
       Label10(new QLabel(this)),
-      Shape5(new platform::Shape(0x808080, true, kBlack, this)),
-      Shape6(new platform::Shape(0x808080, true, kBlack, this)),
+      Shape5(new platform::Shape(palette::kGrey, true, palette::kBlack, this)),
+      Shape6(new platform::Shape(palette::kGrey, true, palette::kBlack, this)),
       Text4(new ReceivePane(this)),
       Text2(new platform::LineTextBox(this)),
       MSComm1(new platform::SerialControl(this)),
@@ -112,13 +109,13 @@ void TerminalView::applyStoredSettings()
 
 void TerminalView::warn(const QString& text)
 {
-    platform::services().messages->show(text, kProgramTitle, platform::MessageIcon::Exclamation);
+    platform::services().messages->show(text, program::kTitle, platform::MessageIcon::Exclamation);
 }
 
 void showNotice(const QString& text)
 {
     if (platform::Notices* notices = platform::services().notices)
-        notices->show(text, kProgramTitle);
+        notices->show(text, program::kTitle);
 }
 
 // --- connect, receive, disconnect, rollover -----------------------------------
@@ -166,7 +163,7 @@ void TerminalView::receivePass()
     }
     if (waiting < 2)
         return;
-    Shape6->setFillColor(kOrange);
+    Shape6->setFillColor(palette::kOrange);
     takeChunk(true);
 }
 
@@ -259,7 +256,7 @@ void TerminalView::sendCommand()
 {
     if (receiving != 1)
         return;
-    Shape6->setFillColor(kGreen);
+    Shape6->setFillColor(palette::kGreen);
     const QString line = Text2->text();
     countCharacters(characterCount(line) + 1);
     if (!line.isEmpty() || traits_.sendsEmptyLine) {
@@ -284,7 +281,7 @@ void TerminalView::enterCommand()
         QApplication::beep();
         return;
     }
-    Shape6->setFillColor(kGreen);
+    Shape6->setFillColor(palette::kGreen);
 }
 
 void TerminalView::sendLineKeyPress(int characterCode)
@@ -333,14 +330,14 @@ void TerminalView::clockTick()
 
 void TerminalView::heartbeatTick()
 {
-    Shape5->setFillColor(kBlack);
+    Shape5->setFillColor(palette::kBlack);
     if (++blinkCount == 6) {
         blinkCount = 0;
-        Shape5->setFillColor(kDarkRed);
+        Shape5->setFillColor(palette::kDarkRed);
     }
 }
 
-void TerminalView::activityLampOff() { Shape6->setFillColor(kBlack); }
+void TerminalView::activityLampOff() { Shape6->setFillColor(palette::kBlack); }
 
 // --- view switch ---------------------------------------------------------------
 
@@ -371,7 +368,7 @@ void TerminalView::clearPane() { Text4->setText(QString()); }
 
 void TerminalView::runProgramMessage()
 {
-    platform::services().messages->show(traits_.runProgramText, kProgramTitle, platform::MessageIcon::None);
+    platform::services().messages->show(traits_.runProgramText, program::kTitle, platform::MessageIcon::None);
 }
 
 void TerminalView::bannerLink()

@@ -124,10 +124,6 @@ private:
     bool outOfMemoryTold_ = false;  // in this connection
 };
 
-// The program's title: the message boxes' caption and the settings' application.
-inline const QString kProgramTitle = QStringLiteral("Quorrel");
-inline const QString kWindowCaption = QStringLiteral("Velmo终端 Ver2.1");
-
 // Tells the user without waiting for them: a receive loop goes on meanwhile.
 void showNotice(const QString& text);
 
