@@ -102,8 +102,8 @@ qint16 SerialControl::CommPort() const { return commPort_; }
 
 void SerialControl::setCommPort(qint16 port)
 {
-    if (port < 1 || port > 16)
-        throw SerialError(QStringLiteral("Port number %1 is outside 1 to 16.").arg(port));
+    if (port < kFirstPort || port > kLastPort)
+        throw SerialError(QStringLiteral("Port number %1 is outside %2 to %3.").arg(port).arg(kFirstPort).arg(kLastPort));
     if (PortOpen())
         throw SerialError(QStringLiteral("Cannot change the port number while the port is open."));
     commPort_ = port;
@@ -124,8 +124,8 @@ qint32 SerialControl::Handshaking() const { return handshaking_; }
 
 void SerialControl::setHandshaking(qint32 handshaking)
 {
-    if (handshaking < 0 || handshaking > 3)
-        throw SerialError(QStringLiteral("Handshaking %1 is outside 0 to 3.").arg(handshaking));
+    if (handshaking < 0 || handshaking > kLastHandshaking)
+        throw SerialError(QStringLiteral("Handshaking %1 is outside 0 to %2.").arg(handshaking).arg(kLastHandshaking));
     if (PortOpen()) {
         if (const int error = applyFlowBits(port_->handle(), handshaking)) {
             throw SerialError(QStringLiteral("%1 cannot take handshaking %2: %3")

@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <exception>
 
+using platform::SerialControl;
 using platform::setTwipsGeometry;
 
 namespace {
@@ -35,8 +36,6 @@ constexpr unsigned int kFlowColor = palette::kDarkOrange;
 constexpr unsigned int kListText = palette::kLightGrey;
 constexpr unsigned int kListBackground = palette::kBlack;
 constexpr unsigned int kButtonBackground = palette::kOrange;
-
-constexpr int kPortCount = 16;
 
 // The error state of one run of the OK command. Each step runs through
 // attempt(): a step that fails is cut short there, the state is set with the
@@ -250,7 +249,7 @@ void frmProperties::Form_Load()
 
 void frmProperties::LoadPropertySettings()
 {
-    for (int port = 1; port <= kPortCount; ++port)
+    for (int port = SerialControl::kFirstPort; port <= SerialControl::kLastPort; ++port)
         cboPort->addItem(QStringLiteral("Com") + QString::number(port));
     cboSpeed->addItems(settings::speedEntries());
     cboDataBits->addItems(settings::dataBitsEntries());
@@ -259,7 +258,7 @@ void frmProperties::LoadPropertySettings()
 
     // A value that matches no entry (only a settings file edited by hand can
     // bring one) leaves its list with nothing selected.
-    const platform::SerialControl& port = *target_.port;
+    const SerialControl& port = *target_.port;
     const settings::ListSelection selection = settings::selectionFor(port.Settings());
     cboSpeed->setCurrentIndex(selection.speed);
     cboParity->setCurrentIndex(selection.parity);
@@ -267,7 +266,9 @@ void frmProperties::LoadPropertySettings()
     cboStopBits->setCurrentIndex(selection.stopBits);
 
     const qint16 portNumber = port.CommPort();
-    cboPort->setCurrentIndex(portNumber >= 1 && portNumber <= kPortCount ? portNumber - 1 : -1);
+    cboPort->setCurrentIndex(portNumber >= SerialControl::kFirstPort && portNumber <= SerialControl::kLastPort
+                                 ? portNumber - SerialControl::kFirstPort
+                                 : -1);
 
     const qint32 flow = port.Handshaking();
     if (flow >= 0 && flow < static_cast<qint32>(optFlow.size()))
@@ -286,7 +287,7 @@ void frmProperties::showWarning(const QString& text)
 
 void frmProperties::cmdOK_Click()
 {
-    platform::SerialControl& port = *target_.port;
+    SerialControl& port = *target_.port;
     ErrorState error;
     // A warning box that fails does not keep the command from ending.
     auto warn = [&] {
@@ -297,7 +298,7 @@ void frmProperties::cmdOK_Click()
     qint16 oldPort = 0;
     error.attempt([&] { oldPort = port.CommPort(); });
     qint16 newPort = 0;
-    error.attempt([&] { newPort = static_cast<qint16>(cboPort->currentIndex() + 1); });
+    error.attempt([&] { newPort = static_cast<qint16>(cboPort->currentIndex() + SerialControl::kFirstPort); });
 
     if (newPort != oldPort) {
         bool reopen = false;

@@ -25,11 +25,27 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <new>
+#include <optional>
 
 namespace terminal {
 
 namespace {
+
 const QString kCarriageReturn = QString(QChar(13));
+
+// A stored text that is no number is refused as the port object refuses a
+// value; a number outside the range is left to the port object to refuse.
+template <typename Number>
+Number storedNumber(const QString& text, std::optional<Number> number, const QString& what, int first, int last)
+{
+    if (!number) {
+        throw platform::SerialError(QStringLiteral("The stored %1 \"%2\" is not a number from %3 to %4.")
+                                        .arg(what, platform::shortened(text), QString::number(first),
+                                             QString::number(last)));
+    }
+    return *number;
+}
+
 }  // namespace
 
 TerminalView::TerminalView(ViewTraits traits, Qt::WindowFlags flags)
@@ -86,23 +102,18 @@ void TerminalView::applyStoredSettings()
     apply([&] { MSComm1->setSettings(SettingsStore::settingsText()); });
     Label2->setText(MSComm1->Settings());
 
+    using platform::SerialControl;
     const QString portText = SettingsStore::commPortText();
     apply([&] {
-        const auto port = SettingsStore::toInt16(portText);
-        if (!port)
-            throw platform::SerialError(QStringLiteral("The stored port number \"%1\" is not a number from 1 to 16.")
-                                            .arg(platform::shortened(portText)));
-        MSComm1->setCommPort(*port);
+        MSComm1->setCommPort(storedNumber(portText, SettingsStore::toInt16(portText), QStringLiteral("port number"),
+                                          SerialControl::kFirstPort, SerialControl::kLastPort));
     });
     Label4->setText(QString::number(MSComm1->CommPort()));
 
     const QString flowText = SettingsStore::handshakingText();
     apply([&] {
-        const auto flow = SettingsStore::toInt32(flowText);
-        if (!flow)
-            throw platform::SerialError(QStringLiteral("The stored flow control \"%1\" is not a number from 0 to 3.")
-                                            .arg(platform::shortened(flowText)));
-        MSComm1->setHandshaking(*flow);
+        MSComm1->setHandshaking(storedNumber(flowText, SettingsStore::toInt32(flowText), QStringLiteral("flow control"),
+                                             0, SerialControl::kLastHandshaking));
     });
     Label6->setText(QString::number(MSComm1->Handshaking()));
 }
