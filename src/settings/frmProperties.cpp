@@ -1,6 +1,7 @@
 #include "settings/frmProperties.h"
 
 #include "common/Program.h"
+#include "platform/Centring.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBoxes.h"
@@ -228,17 +229,10 @@ void frmProperties::bindEvents()
     connect(cmdCancel, &QPushButton::clicked, this, &frmProperties::cmdCancel_Click);
 }
 
-QPointF frmProperties::centredPlace(QSizeF screenTwips, QSizeF windowTwips)
-{
-    const float left = (static_cast<float>(screenTwips.width()) - static_cast<float>(windowTwips.width())) / 2.0f;
-    const float top = (static_cast<float>(screenTwips.height()) - static_cast<float>(windowTwips.height())) / 2.0f;
-    return {left, top};
-}
-
 void frmProperties::Form_Load()
 {
-    const QPointF place = centredPlace(platform::screenSizeTwips(),
-                                       QSizeF(platform::outerTwipsWidth(this), platform::outerTwipsHeight(this)));
+    const QPointF place = platform::centredPlace(
+        platform::screenSizeTwips(), QSizeF(platform::outerTwipsWidth(this), platform::outerTwipsHeight(this)));
     leftTwips_ = static_cast<float>(place.x());
     topTwips_ = static_cast<float>(place.y());
     platform::setTwipsLeft(this, leftTwips_);

@@ -6,8 +6,6 @@
 
 #include "settings/PortTarget.h"
 
-#include <QPointF>
-#include <QSizeF>
 #include <QWidget>
 #include <array>
 
@@ -25,10 +23,6 @@ class frmProperties : public QWidget {
     Q_OBJECT
 public:
     explicit frmProperties(settings::PortTarget target);
-
-    // Where a window of the given size sits centred on a screen of the given
-    // size, in twips. Single precision, and a half twip is kept.
-    static QPointF centredPlace(QSizeF screenTwips, QSizeF windowTwips);
 
     // The load step: centre on the screen, fill the lists and select the
     // settings now in force on the port object.

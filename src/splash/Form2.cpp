@@ -9,10 +9,7 @@
 #include "platform/Twips.h"
 #include "terminal/Windows.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
-#include <QStyle>
 #include <QTimer>
 #include <cmath>
 
@@ -105,12 +102,4 @@ void Form2::Timer2_Timer()
         platform::setTimerInterval(Timer2, 0);
         hide();
     }
-}
-
-void Form2::centreOnScreen()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->geometry()));
 }

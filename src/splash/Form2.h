@@ -36,7 +36,4 @@ public:
     void Image2_Click();
     void Timer1_Timer();
     void Timer2_Timer();
-
-    // Centres the window on the primary screen (its first showing).
-    void centreOnScreen();
 };

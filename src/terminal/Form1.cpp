@@ -2,6 +2,7 @@
 
 #include "common/Program.h"
 #include "platform/AutoSizeLabels.h"
+#include "platform/Centring.h"
 #include "platform/Clickable.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
@@ -17,10 +18,8 @@
 #include "terminal/ReceivePane.h"
 #include "terminal/Windows.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QTimer>
 #include <limits>
 
@@ -72,8 +71,7 @@ Form1::Form1() : TerminalView(smallViewTraits(), Qt::Window | Qt::FramelessWindo
     platform::setBackgroundColor(this, palette::kBlack);
     setFixedSize(platform::twipsToPixels(7815), platform::twipsToPixels(7950));
     // Centred on the screen for its first showing.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    platform::centreOnScreen(this);
 
     Image1 = new platform::ClickImage(pictures::kSmallBanner, this);
     Shape2 = new platform::Shape(palette::kDarkGrey, false, 0, this);

@@ -1,5 +1,6 @@
 #include "terminal/Windows.h"
 
+#include "platform/Centring.h"
 #include "platform/WindowManager.h"
 #include "settings/frmProperties.h"
 #include "splash/Form2.h"
@@ -56,7 +57,7 @@ void showForm2()
     if (!r.form2) {
         r.form2 = std::make_unique<Form2>();
         r.form2->Form_Load();
-        r.form2->centreOnScreen();
+        platform::centreOnScreen(r.form2.get());
         r.form2->show();
         return;
     }
