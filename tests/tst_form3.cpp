@@ -227,7 +227,7 @@ private slots:
         QFETCH(QRect, place);
         QFETCH(QString, caption);
         testing::TestServices services;
-        Form3 form;
+        Form3 form(windows::dailyLog());
         QWidget* control = controlsOf(form).at(name);
         QCOMPARE(control->geometry(), place);
         QCOMPARE(captionOf(control), caption);
@@ -252,7 +252,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, look);
         testing::TestServices services;
-        Form3 form;
+        Form3 form(windows::dailyLog());
         QWidget* control = controlsOf(form).at(name);
         const QPalette palette = control->palette();
         if (look == "A") {
@@ -281,7 +281,7 @@ private slots:
     void windowBodyAndEnterButtonLook()
     {
         testing::TestServices services;
-        Form3 form;
+        Form3 form(windows::dailyLog());
         QCOMPARE(form.windowTitle(), QString("Velmo终端 Ver2.1"));
         QCOMPARE(form.palette().color(form.backgroundRole()), platform::bgr(0x000000));
         QVERIFY(form.windowFlags() & Qt::WindowMaximizeButtonHint);

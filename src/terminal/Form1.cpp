@@ -60,7 +60,8 @@ QLabel* makeLabel(QWidget* parent, const QString& text, double points, bool bold
 
 }  // namespace
 
-Form1::Form1() : TerminalView(smallViewTraits(), Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint)
+Form1::Form1(terminal::DailyLog& log)
+    : TerminalView(log, smallViewTraits(), Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint)
 {
     autoSendStep = 0;
     bitCount = 0;

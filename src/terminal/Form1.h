@@ -15,7 +15,7 @@ class Quandel;
 class Form1 : public terminal::TerminalView {
     Q_OBJECT
 public:
-    Form1();
+    explicit Form1(terminal::DailyLog& log);
 
     // Window state of the small view only.
     quint8 autoSendStep = 0;

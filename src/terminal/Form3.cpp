@@ -67,8 +67,8 @@ void styleReadoutLabel(QLabel* label)
 
 }  // namespace
 
-Form3::Form3()
-    : TerminalView(largeViewTraits(), Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+Form3::Form3(terminal::DailyLog& log)
+    : TerminalView(log, largeViewTraits(), Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(program::kCaption);

@@ -15,7 +15,7 @@ class PictureButton;
 class Form3 : public terminal::TerminalView {
     Q_OBJECT
 public:
-    Form3();
+    explicit Form3(terminal::DailyLog& log);
 
     // Controls (the shared ones are in TerminalView).
     platform::ClickLabel* Label12;  // " 运行程序"

@@ -4,7 +4,6 @@
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageBoxes.h"
-#include "platform/Notices.h"
 #include "platform/SerialControl.h"
 #include "platform/Services.h"
 #include "platform/Shapes.h"
@@ -14,8 +13,8 @@
 #include "platform/Timers.h"
 #include "settings/SettingsStore.h"
 #include "terminal/CharacterCount.h"
-#include "terminal/DailyLog.h"
 #include "terminal/LogFileName.h"
+#include "terminal/Notice.h"
 #include "terminal/ReceivePane.h"
 #include "terminal/Windows.h"
 
@@ -48,7 +47,7 @@ Number storedNumber(const QString& text, std::optional<Number> number, const QSt
 
 }  // namespace
 
-TerminalView::TerminalView(ViewTraits traits, Qt::WindowFlags flags)
+TerminalView::TerminalView(DailyLog& log, ViewTraits traits, Qt::WindowFlags flags)
     : QWidget(nullptr, flags),
       Text1(new QLineEdit(this)),
       Label2(new QLabel(this)),
@@ -64,7 +63,8 @@ TerminalView::TerminalView(ViewTraits traits, Qt::WindowFlags flags)
       Timer1(platform::makeTimer(this, 51)),
       Timer2(platform::makeTimer(this, 100)),
       Timer3(platform::makeTimer(this, 200)),
-      traits_(std::move(traits))
+      traits_(std::move(traits)),
+      session_(*MSComm1, log, *this)
 {
     Text1->hide();
     Label2->hide();
@@ -123,12 +123,6 @@ void TerminalView::warn(const QString& text)
     platform::services().messages->show(text, program::kTitle, platform::MessageIcon::Exclamation);
 }
 
-void showNotice(const QString& text)
-{
-    if (platform::Notices* notices = platform::services().notices)
-        notices->show(text, program::kTitle);
-}
-
 // --- connect, receive, disconnect, rollover -----------------------------------
 
 void TerminalView::connectAndReceive()
@@ -139,7 +133,7 @@ void TerminalView::connectAndReceive()
     const QString statusBefore = Label8->text();
     Label8->setText(traits_.connectedText);
     try {
-        MSComm1->setPortOpen(true);
+        session_.open();
     } catch (const platform::SerialError& error) {
         // Back to idle, so the user can pick another port and try again.
         receiving = 0;
@@ -147,7 +141,6 @@ void TerminalView::connectAndReceive()
         warn(error.text());
         return;
     }
-    outOfMemoryTold_ = false;
     for (;;) {
         platform::yieldToEventLoop();
         if (platform::programEnded() || receiving != 1)
@@ -155,7 +148,7 @@ void TerminalView::connectAndReceive()
         try {
             receivePass();
         } catch (const std::bad_alloc&) {
-            tellOutOfMemory();  // the loop goes on; the next pass may find memory again
+            session_.tellOutOfMemory();  // the loop goes on; the next pass may find memory again
         }
     }
 }
@@ -166,72 +159,15 @@ void TerminalView::receivePass()
         endConnection();
         return;
     }
-    qint16 waiting = 0;
-    try {
-        waiting = MSComm1->InBufferCount();
-    } catch (const platform::SerialError&) {
-        return;  // closed under the loop: nothing to read this pass
-    }
-    if (waiting < 2)
+    if (!session_.chunkWaiting())
         return;
     Shape6->setFillColor(palette::kOrange);
-    takeChunk(true);
+    session_.takeChunk();
 }
 
-void TerminalView::takeChunk(bool show)
-{
-    QString chunk;
-    try {
-        chunk = MSComm1->Input();
-    } catch (const platform::SerialError&) {
-        return;
-    } catch (const std::bad_alloc&) {
-        // The bytes were taken but their text could not be made: the log
-        // still gets them, the pane not.
-        show = false;
-        tellOutOfMemory();
-    }
-    countCharacters(characterCount(chunk));
-    // The log gets exactly the bytes that arrived; what cannot be written now
-    // is held and written first once the log can be written again.
-    windows::dailyLog().append(Text1->text().trimmed(), MSComm1->lastInputBytes());
-    if (show)
-        Text4->appendChunk(chunk);
-}
+QString TerminalView::logPath() const { return Text1->text().trimmed(); }
 
-void TerminalView::takeWhatWasRead(bool show)
-{
-    try {
-        bool waiting = false;
-        try {
-            waiting = MSComm1->InBufferCount() > 0;  // even a single byte: nothing more will join it
-        } catch (const platform::SerialError&) {
-        }
-        if (waiting)
-            takeChunk(show);
-        else
-            windows::dailyLog().append(Text1->text().trimmed(), QByteArray());
-    } catch (const std::bad_alloc&) {
-        tellOutOfMemory();
-    }
-}
-
-void TerminalView::closePortAfterTaking(bool show)
-{
-    takeWhatWasRead(show);
-    MSComm1->setPortOpen(false);
-}
-
-void TerminalView::tellOutOfMemory()
-{
-    if (outOfMemoryTold_)
-        return;
-    outOfMemoryTold_ = true;
-    try {
-        showNotice(QStringLiteral("Not enough memory to show everything received; the daily log has it."));
-    } catch (const std::bad_alloc&) {
-    }
-}
+void TerminalView::showChunk(const QString& chunk) { Text4->appendChunk(chunk); }
 
 void TerminalView::disconnectPort()
 {
@@ -248,7 +184,7 @@ void TerminalView::endConnection()
     receiving = 0;
     const bool vanished = MSComm1->deviceVanished();
     const QString vanishedText = vanished ? MSComm1->vanishedText() : QString();
-    closePortAfterTaking(true);
+    session_.closeAfterTaking(ReceiveSession::LogAndPane);
     Label8->setText(traits_.disconnectedText);
     if (vanished)
         showNotice(vanishedText);
@@ -309,31 +245,8 @@ void TerminalView::clockTick()
         Label10->setText(traits_.idleClockText);
     if (receiving != 1)
         return;
-    const bool atLimit = swDays == 255 && swHours == 23 && swMinutes == 59 && swSeconds == 59 && swTenths == 9;
-    if (!atLimit) {  // the clock stops at its longest text instead of wrapping
-        if (++swTenths == 10) {
-            swTenths = 0;
-            ++swSeconds;
-        }
-        if (swSeconds > 59) {
-            swSeconds = 0;
-            ++swMinutes;
-        }
-        if (swMinutes > 59) {
-            swMinutes = 0;
-            ++swHours;
-        }
-        if (swHours > 23) {
-            swHours = 0;
-            ++swDays;
-        }
-    }
-    const QString text = QStringLiteral("%1:%2:%3:%4:%5")
-                             .arg(swDays)
-                             .arg(swHours)
-                             .arg(swMinutes)
-                             .arg(swSeconds)
-                             .arg(swTenths);
+    stopwatch_.tick();
+    const QString text = stopwatch_.text();
     if (Label10->text() != text)
         Label10->setText(text);
     clockTextShown(Label10->text());
@@ -366,7 +279,7 @@ void TerminalView::switchToOtherView()
 {
     disconnectPort();
     if (MSComm1->PortOpen())
-        closePortAfterTaking(true);
+        session_.closeAfterTaking(ReceiveSession::LogAndPane);
     showOtherView();
     hide();
 }
@@ -401,7 +314,7 @@ void TerminalView::bannerLink()
 
 void TerminalView::shutdown()
 {
-    takeWhatWasRead(false);  // the program ends: the log gets it, the pane need not
+    session_.takeWhatWasRead(ReceiveSession::LogOnly);  // the program ends: the pane need not show it
     if (MSComm1->PortOpen())
         MSComm1->setPortOpen(false);
     platform::endProgram();

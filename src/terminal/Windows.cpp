@@ -7,6 +7,7 @@
 #include "terminal/DailyLog.h"
 #include "terminal/Form1.h"
 #include "terminal/Form3.h"
+#include "terminal/Notice.h"
 
 #include <memory>
 
@@ -31,7 +32,7 @@ Registry& registry()
 Form1& form1()
 {
     if (!registry().form1)
-        registry().form1 = std::make_unique<Form1>();
+        registry().form1 = std::make_unique<Form1>(dailyLog());
     return *registry().form1;
 }
 
@@ -41,7 +42,7 @@ void showForm3()
 {
     Registry& r = registry();
     if (!r.form3) {
-        r.form3 = std::make_unique<Form3>();
+        r.form3 = std::make_unique<Form3>(dailyLog());
         r.form3->Form_Load();
         r.form3->showMaximized();  // it opens maximized
         return;
