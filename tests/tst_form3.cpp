@@ -18,7 +18,7 @@
 #include "terminal/Form3.h"
 #include "terminal/LargeLayout.h"
 #include "terminal/ReceivePane.h"
-#include "terminal/Windows.h"
+#include "app/Windows.h"
 
 #include <QApplication>
 #include <QComboBox>

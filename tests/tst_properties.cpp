@@ -13,7 +13,7 @@
 #include "support/SettingsFaults.h"
 #include "support/TestServices.h"
 #include "terminal/Form1.h"
-#include "terminal/Windows.h"
+#include "app/Windows.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

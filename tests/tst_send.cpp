@@ -7,7 +7,7 @@
 #include "terminal/CharacterCount.h"
 #include "terminal/Form1.h"
 #include "terminal/Form3.h"
-#include "terminal/Windows.h"
+#include "app/Windows.h"
 
 #include <QtTest>
 #include <limits>

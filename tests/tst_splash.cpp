@@ -8,7 +8,7 @@
 #include "splash/Form2.h"
 #include "support/TestServices.h"
 #include "terminal/Form1.h"
-#include "terminal/Windows.h"
+#include "app/Windows.h"
 
 #include <QEvent>
 #include <QEventLoop>

@@ -10,7 +10,7 @@
 #include "terminal/Form3.h"
 #include "terminal/LogFileName.h"
 #include "terminal/ReceivePane.h"
-#include "terminal/Windows.h"
+#include "app/Windows.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -20,7 +20,7 @@
 #include "terminal/Form1.h"
 #include "terminal/ReceivePane.h"
 #include "terminal/TerminalView.h"
-#include "terminal/Windows.h"
+#include "app/Windows.h"
 
 #include <QApplication>
 #include <QDir>

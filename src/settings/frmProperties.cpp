@@ -1,6 +1,7 @@
 #include "settings/frmProperties.h"
 
 #include "common/Program.h"
+#include "common/SettingsStore.h"
 #include "platform/Centring.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
@@ -10,9 +11,7 @@
 #include "platform/Services.h"
 #include "platform/Twips.h"
 #include "settings/DialogButton.h"
-#include "settings/SettingsStore.h"
 #include "settings/SettingsText.h"
-#include "terminal/Windows.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -336,7 +335,7 @@ void frmProperties::cmdOK_Click()
     // open (the port object keeps the values it has taken).
     error.attempt([&] {
         const QString failure =
-            settings::SettingsStore::saveProperties(port.Settings(), port.CommPort(), port.Handshaking());
+            program::SettingsStore::saveProperties(port.Settings(), port.CommPort(), port.Handshaking());
         if (!failure.isEmpty())
             error.set(failure);
     });
@@ -350,10 +349,10 @@ void frmProperties::cmdOK_Click()
     error.attempt([&] { setCaption(target_.portLabel, QString::number(port.CommPort())); });
     error.attempt([&] { setCaption(target_.flowLabel, QString::number(port.Handshaking())); });
 
-    windows::unloadProperties();
+    emit unloadRequested();
 }
 
-void frmProperties::cmdCancel_Click() { windows::unloadProperties(); }
+void frmProperties::cmdCancel_Click() { emit unloadRequested(); }
 
 void frmProperties::closeEvent(QCloseEvent* event)
 {

@@ -62,6 +62,11 @@ public:
     settings::DialogButton* cmdOK;
     settings::DialogButton* cmdCancel;
 
+signals:
+    // OK has applied the choice, or Cancel was pressed: the dialog is to go,
+    // and the next showing loads it anew.
+    void unloadRequested();
+
 protected:
     // Enter presses cmdOK, except on cmdCancel; Esc does nothing.
     void keyPressEvent(QKeyEvent* event) override;

@@ -7,7 +7,6 @@
 #include "platform/Pictures.h"
 #include "platform/Timers.h"
 #include "platform/Twips.h"
-#include "terminal/Windows.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -97,7 +96,7 @@ void Form2::Timer2_Timer()
     }
 
     if (leftEdge(this) > kEndEdge) {
-        windows::showForm1();
+        emit slideEnded();
         platform::setTimerInterval(Timer1, 0);
         platform::setTimerInterval(Timer2, 0);
         hide();

@@ -36,4 +36,9 @@ public:
     void Image2_Click();
     void Timer1_Timer();
     void Timer2_Timer();
+
+signals:
+    // The slide is over: the small window is to be shown, before the splash
+    // stops its timers and hides.
+    void slideEnded();
 };

@@ -16,7 +16,6 @@
 #include "platform/WindowManager.h"
 #include "terminal/PictureButtons.h"
 #include "terminal/ReceivePane.h"
-#include "terminal/Windows.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -274,7 +273,7 @@ void Form1::Timer7_Timer()
 
 void Form1::Command10_Click() { Text2->setTextChanging(QStringLiteral("\\BIGMODE")); }
 void Form1::Text2_Change() { sendLineChanged(); }
-void Form1::Command3_Click() { windows::showProperties(); }
+void Form1::Command3_Click() { emit propertiesRequested(); }
 void Form1::Command6_Click() { clearPane(); }
 void Form1::Command9_Click() { runProgramMessage(); }
 void Form1::Image1_Click() { bannerLink(); }
@@ -291,5 +290,3 @@ void Form1::countCharacters(qint64 characters)
 }
 
 void Form1::clockTextShown(const QString& text) { Quandel1->setValue(text); }
-
-void Form1::showOtherView() { windows::showForm3(); }

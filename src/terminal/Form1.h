@@ -75,7 +75,6 @@ public:
 protected:
     void countCharacters(qint64 characters) override;
     void clockTextShown(const QString& text) override;
-    void showOtherView() override;
 
 private:
     void layOut();

@@ -13,7 +13,6 @@
 #include "terminal/LargeLayout.h"
 #include "terminal/PictureButtons.h"
 #include "terminal/ReceivePane.h"
-#include "terminal/Windows.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -176,7 +175,7 @@ void Form3::Form_Load()
 void Form3::Form_Unload() { shutdown(); }
 void Form3::Label12_Click() { runProgramMessage(); }
 // The one dialog, which works on the small view's port object only.
-void Form3::Label15_Click() { windows::showProperties(); }
+void Form3::Label15_Click() { emit propertiesRequested(); }
 void Form3::Label13_Click() { connectAndReceive(); }
 void Form3::Label14_Click() { disconnectPort(); }
 void Form3::Label9_Click() { clearPane(); }
@@ -219,5 +218,3 @@ void Form3::followWindowSize()
     platform::setTwipsTop(Label16, layout.label16Top);
     platform::setTwipsLeft(Label16, layout.label16Left);
 }
-
-void Form3::showOtherView() { windows::showForm1(); }

@@ -47,9 +47,6 @@ public:
     void Timer2_Timer();
     void Timer3_Timer();
 
-protected:
-    void showOtherView() override;
-
 private:
     void placeControls();
     void bindEvents();

@@ -1,6 +1,7 @@
 #include "terminal/TerminalView.h"
 
 #include "common/Program.h"
+#include "common/SettingsStore.h"
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageBoxes.h"
@@ -11,12 +12,10 @@
 #include "platform/ShortText.h"
 #include "platform/TextBox.h"
 #include "platform/Timers.h"
-#include "settings/SettingsStore.h"
 #include "terminal/CharacterCount.h"
 #include "terminal/LogFileName.h"
 #include "terminal/Notice.h"
 #include "terminal/ReceivePane.h"
-#include "terminal/Windows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -80,12 +79,12 @@ void TerminalView::loadStep()
     const QDateTime now = platform::services().clock->now();
     Text1->setText(LogFileName(logDateAtLoad(timeText(now.time()), now.date())));
     hide();
-    windows::showForm2();
+    emit splashRequested();
 }
 
 void TerminalView::applyStoredSettings()
 {
-    using settings::SettingsStore;
+    using program::SettingsStore;
     // Told once, at the start; every key then reads as its default.
     const QString readFailure = SettingsStore::takeReadFailure();
     if (!readFailure.isEmpty())
@@ -280,7 +279,7 @@ void TerminalView::switchToOtherView()
     disconnectPort();
     if (MSComm1->PortOpen())
         session_.closeAfterTaking(ReceiveSession::LogAndPane);
-    showOtherView();
+    emit otherViewRequested();
     hide();
 }
 
@@ -300,7 +299,7 @@ void TerminalView::bannerLink()
     // The address goes to the opener as its one argument; anything but a web
     // page (an option, a local file, a script) is not handed on. The window
     // then stays where it is, under the warning.
-    const QString address = settings::SettingsStore::homePage();
+    const QString address = program::SettingsStore::homePage();
     if (!platform::isWebAddress(address)) {
         warn(QStringLiteral("The home page \"%1\" is not an http or https address; nothing was opened.")
                  .arg(platform::shortened(address)));

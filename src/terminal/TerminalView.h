@@ -72,6 +72,14 @@ public:
     // The window's Unload event: closing it by any means ends the program.
     virtual void Form_Unload() = 0;
 
+signals:
+    // What the window asks of the others, which the program's wiring shows:
+    // the splash screen (the load step's last step), the other view (the
+    // switch, on a keyword), the port settings dialog.
+    void splashRequested();
+    void otherViewRequested();
+    void propertiesRequested();
+
 protected:
     // Both views append to the one daily log.
     TerminalView(DailyLog& log, ViewTraits traits, Qt::WindowFlags flags);
@@ -104,8 +112,6 @@ protected:
     void countCharacters(qint64 characters) override { Q_UNUSED(characters); }
     // The small view copies the clock text to its readout.
     virtual void clockTextShown(const QString& text) { Q_UNUSED(text); }
-    // Shows the other view (loading it the first time).
-    virtual void showOtherView() = 0;
 
     void closeEvent(QCloseEvent* event) override;
 

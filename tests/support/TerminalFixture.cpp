@@ -1,7 +1,7 @@
 #include "support/TerminalFixture.h"
 
 #include "terminal/Form1.h"
-#include "terminal/Windows.h"
+#include "app/Windows.h"
 
 #include <QFile>
 #include <QLineEdit>

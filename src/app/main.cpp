@@ -1,12 +1,12 @@
 // The terminal starts with its small window: creating it and running its load
 // step, which hands the screen to the splash screen until its slide ends.
 
+#include "app/Windows.h"
 #include "common/Program.h"
 #include "platform/EventLoop.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "terminal/Form1.h"
-#include "terminal/Windows.h"
 
 #include <QApplication>
 
