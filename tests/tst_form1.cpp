@@ -103,7 +103,7 @@ class Form1Test : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { platform::installFontSubstitutions(); }
-    void cleanup() { windows::resetForTests(); }
+    void cleanup() { windows::destroyAll(); }
 
     // --- the look ----------------------------------------------------------------
 

@@ -104,7 +104,7 @@ terminal::LargeLayout layoutForWindow(const Form3& form)
 class Form3Test : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { windows::resetForTests(); }
+    void cleanup() { windows::destroyAll(); }
 
     void layoutFromTheOuterSize_data()
     {
@@ -257,7 +257,7 @@ private slots:
         const QPalette palette = control->palette();
         if (look == "A") {
             QVERIFY(qobject_cast<platform::ClickLabel*>(control));
-            QCOMPARE(control->font(), platform::songFont(12, true));
+            QCOMPARE(control->font(), platform::songFont(12, platform::FontWeight::Bold));
             QVERIFY(control->autoFillBackground());
             QCOMPARE(palette.color(control->backgroundRole()), platform::bgr(0x404040));
             QCOMPARE(palette.color(control->foregroundRole()), QApplication::palette().color(QPalette::ButtonText));
@@ -288,7 +288,7 @@ private slots:
         QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
         QVERIFY(!(form.windowFlags() & Qt::FramelessWindowHint));
-        QCOMPARE(form.Text4->font(), platform::songFont(12, true));
+        QCOMPARE(form.Text4->font(), platform::songFont(12, platform::FontWeight::Bold));
         QCOMPARE(form.Text4->palette().color(QPalette::Text), platform::bgr(0x0080FF));
         QCOMPARE(form.Text4->palette().color(QPalette::Base), platform::bgr(0x000000));
         QCOMPARE(form.Text2->font(), platform::songFont(11.25));

@@ -139,7 +139,7 @@ private slots:
 
     void cleanup()
     {
-        windows::resetForTests();
+        windows::destroyAll();
         flushDeletes();
         services_.reset();
     }

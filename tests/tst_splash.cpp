@@ -74,7 +74,7 @@ private slots:
     void init() { services_ = std::make_unique<testing::TestServices>(); }
     void cleanup()
     {
-        windows::resetForTests();
+        windows::destroyAll();
         services_.reset();
     }
 

@@ -23,7 +23,7 @@ using terminal::logDateAtLoad;
 class StartupTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { windows::resetForTests(); }
+    void cleanup() { windows::destroyAll(); }
 
     void logFileNameHasNoLeadingZeros_data()
     {

@@ -75,7 +75,7 @@ void verifyClockStaysPaused(const TerminalView& view)
 class SwitchingTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { windows::resetForTests(); }
+    void cleanup() { windows::destroyAll(); }
 
     void keywordIsTheWholeLine_data()
     {

@@ -1,5 +1,6 @@
 #include "app/Windows.h"
 
+#include "common/Boxes.h"
 #include "platform/Centring.h"
 #include "platform/WindowManager.h"
 #include "settings/frmProperties.h"
@@ -7,7 +8,6 @@
 #include "terminal/DailyLog.h"
 #include "terminal/Form1.h"
 #include "terminal/Form3.h"
-#include "terminal/Notice.h"
 
 #include <memory>
 
@@ -114,7 +114,7 @@ terminal::DailyLog& dailyLog()
 {
     Registry& r = registry();
     if (!r.log)
-        r.log = std::make_unique<terminal::DailyLog>(terminal::showNotice);
+        r.log = std::make_unique<terminal::DailyLog>(program::showNotice);
     return *r.log;
 }
 

@@ -42,6 +42,5 @@ terminal::DailyLog& dailyLog();
 // Destroys every window and the daily log (at the end of the program, before
 // the application object goes); the next use starts afresh, which tests rely on.
 void destroyAll();
-inline void resetForTests() { destroyAll(); }
 
 }  // namespace windows

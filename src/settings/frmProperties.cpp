@@ -1,14 +1,13 @@
 #include "settings/frmProperties.h"
 
+#include "common/Boxes.h"
 #include "common/Program.h"
 #include "common/SettingsStore.h"
 #include "platform/Centring.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
-#include "platform/MessageBoxes.h"
 #include "platform/Pictures.h"
 #include "platform/SerialControl.h"
-#include "platform/Services.h"
 #include "platform/Twips.h"
 #include "settings/DialogButton.h"
 #include "settings/SettingsText.h"
@@ -66,37 +65,34 @@ private:
     QString text_;
 };
 
-unsigned int toBgr(const QColor& color)
-{
-    return static_cast<unsigned int>(color.red()) | (static_cast<unsigned int>(color.green()) << 8) |
-           (static_cast<unsigned int>(color.blue()) << 16);
-}
-
-void paint(QWidget* widget, unsigned int text, unsigned int background)
+void setColours(QWidget* widget, unsigned int text, unsigned int background)
 {
     platform::setTextColor(widget, text);
     platform::setBackgroundColor(widget, background);
 }
 
+// A frame, label or option: its caption in the colour given, on the dialog's background.
+template <typename Control>
+Control* makeCaptioned(const QString& caption, unsigned int textColor, QWidget* parent)
+{
+    auto* control = new Control(caption, parent);
+    setColours(control, textColor, kBackground);
+    return control;
+}
+
 QGroupBox* makeFrame(const QString& caption, QWidget* parent)
 {
-    auto* frame = new QGroupBox(caption, parent);
-    paint(frame, kCaptionColor, kBackground);
-    return frame;
+    return makeCaptioned<QGroupBox>(caption, kCaptionColor, parent);
 }
 
-QLabel* makeLabel(const QString& caption, unsigned int textColor, QWidget* parent)
+// The options of one array, numbered as its indexes.
+template <std::size_t count>
+QButtonGroup* groupOf(const std::array<QRadioButton*, count>& options, QObject* parent)
 {
-    auto* label = new QLabel(caption, parent);
-    paint(label, textColor, kBackground);
-    return label;
-}
-
-QRadioButton* makeOption(const QString& caption, unsigned int textColor, QWidget* parent)
-{
-    auto* option = new QRadioButton(caption, parent);
-    paint(option, textColor, kBackground);
-    return option;
+    auto* group = new QButtonGroup(parent);
+    for (std::size_t i = 0; i < count; ++i)
+        group->addButton(options[i], static_cast<int>(i));
+    return group;
 }
 
 // A drop-down list the user can only pick from, in the order of its entries.
@@ -104,7 +100,7 @@ QComboBox* makeList(QWidget* parent)
 {
     auto* list = new QComboBox(parent);
     list->setEditable(false);
-    paint(list, kListText, kListBackground);
+    setColours(list, kListText, kListBackground);
     return list;
 }
 
@@ -136,10 +132,10 @@ frmProperties::frmProperties(settings::PortTarget target)
     platform::setBackgroundColor(fraSettings, kBackground);
 
     Frame5 = makeFrame(QStringLiteral("协议"), fraSettings);
-    optFlow[3] = makeOption(QStringLiteral("两者"), kFlowColor, Frame5);
-    optFlow[2] = makeOption(QStringLiteral("请求/清除"), kFlowColor, Frame5);
-    optFlow[1] = makeOption(QStringLiteral("握手协议"), kFlowColor, Frame5);
-    optFlow[0] = makeOption(QStringLiteral("不使用"), kFlowColor, Frame5);
+    optFlow[3] = makeCaptioned<QRadioButton>(QStringLiteral("两者"), kFlowColor, Frame5);
+    optFlow[2] = makeCaptioned<QRadioButton>(QStringLiteral("请求/清除"), kFlowColor, Frame5);
+    optFlow[1] = makeCaptioned<QRadioButton>(QStringLiteral("握手协议"), kFlowColor, Frame5);
+    optFlow[0] = makeCaptioned<QRadioButton>(QStringLiteral("不使用"), kFlowColor, Frame5);
 
     Frame1 = makeFrame(QStringLiteral("波特率"), fraSettings);
     cboSpeed = makeList(Frame1);
@@ -148,28 +144,24 @@ frmProperties::frmProperties(settings::PortTarget target)
     cboStopBits = makeList(fraConnection);
     cboParity = makeList(fraConnection);
     cboDataBits = makeList(fraConnection);
-    Label5 = makeLabel(QStringLiteral("停止位:"), kFieldLabelColor, fraConnection);
-    Label4 = makeLabel(QStringLiteral("检校位:"), kFieldLabelColor, fraConnection);
-    Label3 = makeLabel(QStringLiteral("数据位:"), kFieldLabelColor, fraConnection);
+    Label5 = makeCaptioned<QLabel>(QStringLiteral("停止位:"), kFieldLabelColor, fraConnection);
+    Label4 = makeCaptioned<QLabel>(QStringLiteral("检校位:"), kFieldLabelColor, fraConnection);
+    Label3 = makeCaptioned<QLabel>(QStringLiteral("数据位:"), kFieldLabelColor, fraConnection);
 
     cboPort = makeList(fraSettings);
     // The port list takes the desktop's frame colour as its background.
-    platform::setBackgroundColor(cboPort, toBgr(QApplication::palette().color(QPalette::Shadow)));
-    Label1 = makeLabel(QStringLiteral("端口"), kCaptionColor, fraSettings);
+    platform::setBackgroundColor(cboPort, platform::toBgr(QApplication::palette().color(QPalette::Shadow)));
+    Label1 = makeCaptioned<QLabel>(QStringLiteral("端口"), kCaptionColor, fraSettings);
 
     Frame7 = makeFrame(QStringLiteral("&Echo"), fraSettings);
-    optEcho[0] = makeOption(QStringLiteral("Off"), kFieldLabelColor, Frame7);
-    optEcho[1] = makeOption(QStringLiteral("On"), kFieldLabelColor, Frame7);
+    optEcho[0] = makeCaptioned<QRadioButton>(QStringLiteral("Off"), kFieldLabelColor, Frame7);
+    optEcho[1] = makeCaptioned<QRadioButton>(QStringLiteral("On"), kFieldLabelColor, Frame7);
 
     cmdOK = makeButton(QStringLiteral("确定"), this);
     cmdCancel = makeButton(QStringLiteral("取消"), this);
 
-    flowGroup_ = new QButtonGroup(this);
-    for (int i = 0; i < static_cast<int>(optFlow.size()); ++i)
-        flowGroup_->addButton(optFlow[i], i);
-    echoGroup_ = new QButtonGroup(this);
-    for (int i = 0; i < static_cast<int>(optEcho.size()); ++i)
-        echoGroup_->addButton(optEcho[i], i);
+    flowGroup_ = groupOf(optFlow, this);
+    echoGroup_ = groupOf(optEcho, this);
 
     layOut();
     orderTabs();
@@ -273,11 +265,6 @@ void frmProperties::optFlow_Click(qint16 index) { flowChoice_ = index; }
 
 void frmProperties::optEcho_Click(qint16 index) { echoChoice_ = index == 1; }
 
-void frmProperties::showWarning(const QString& text)
-{
-    platform::services().messages->show(text, program::kTitle, platform::MessageIcon::Exclamation);
-}
-
 void frmProperties::cmdOK_Click()
 {
     SerialControl& port = *target_.port;
@@ -285,7 +272,7 @@ void frmProperties::cmdOK_Click()
     // A warning box that fails does not keep the command from ending.
     auto warn = [&] {
         const QString text = error.text();
-        error.attempt([&] { showWarning(text); });
+        error.attempt([&] { program::showWarning(text); });
     };
 
     qint16 oldPort = 0;

@@ -77,7 +77,6 @@ private:
     void layOut();
     void orderTabs();
     void bindEvents();
-    void showWarning(const QString& text);
 
     settings::PortTarget target_;
     QButtonGroup* flowGroup_;

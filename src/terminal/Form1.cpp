@@ -23,6 +23,7 @@
 #include <limits>
 
 using platform::setTwipsGeometry;
+using platform::FontWeight;
 using platform::songFont;
 
 namespace {
@@ -49,10 +50,10 @@ constexpr AutoSendStep kAutoSendSteps[] = {
     {5000, 0x004000}, {2000, 0x008000}, {1000, 0x00C000}, {500, 0x00FF00}, {100, 0x80FF80}, {1, 0xC0FFC0},
 };
 
-QLabel* makeLabel(QWidget* parent, const QString& text, double points, bool bold, unsigned int textColor)
+QLabel* makeLabel(QWidget* parent, const QString& text, double points, FontWeight weight, unsigned int textColor)
 {
     auto* label = new QLabel(text, parent);
-    label->setFont(songFont(points, bold));
+    label->setFont(songFont(points, weight));
     platform::setTextColor(label, textColor);
     return label;
 }
@@ -74,15 +75,15 @@ Form1::Form1(terminal::DailyLog& log)
     platform::centreOnScreen(this);
 
     Image1 = new platform::ClickImage(pictures::kSmallBanner, this);
-    Shape2 = new platform::Shape(palette::kDarkGrey, false, 0, this);
-    Shape8 = new platform::Shape(palette::kDarkGrey, false, 0, this);
-    Label12 = makeLabel(this, QString(), 10.5, false, palette::kWhite);
-    Label11 = makeLabel(this, QStringLiteral("COM"), 12, false, palette::kWhite);
-    Shape4 = new platform::Shape(palette::kBrightGreen, false, 0, this);
-    Shape7 = new platform::Shape(palette::kGrey, true, palette::kBlack, this);
-    Label9 = makeLabel(this, QStringLiteral("めいれい:"), 12, true, palette::kOrange);
-    Label13 = makeLabel(this, QStringLiteral("ストップウオッチ"), 12, true, palette::kOrange);
-    Label14 = makeLabel(this, QStringLiteral("データ"), 12, true, palette::kOrange);
+    Shape2 = new platform::Shape(platform::Shape::Outline, palette::kDarkGrey, this);
+    Shape8 = new platform::Shape(platform::Shape::Outline, palette::kDarkGrey, this);
+    Label12 = makeLabel(this, QString(), 10.5, FontWeight::Regular, palette::kWhite);
+    Label11 = makeLabel(this, QStringLiteral("COM"), 12, FontWeight::Regular, palette::kWhite);
+    Shape4 = new platform::Shape(platform::Shape::Outline, palette::kBrightGreen, this);
+    Shape7 = new platform::Shape(platform::Shape::Filled, palette::kGrey, this);
+    Label9 = makeLabel(this, QStringLiteral("めいれい:"), 12, FontWeight::Bold, palette::kOrange);
+    Label13 = makeLabel(this, QStringLiteral("ストップウオッチ"), 12, FontWeight::Bold, palette::kOrange);
+    Label14 = makeLabel(this, QStringLiteral("データ"), 12, FontWeight::Bold, palette::kOrange);
     Quandel1 = new platform::Quandel(QStringLiteral("0:0:0:0:0"), 1, this);
     Quandel2 = new platform::Quandel(QStringLiteral("000000"), 4, this);
 
@@ -126,9 +127,6 @@ void Form1::layOut()
     setTwipsGeometry(Image1, 0, 120, 7785, 1320);
 
     setTwipsGeometry(Text4, 0, 1080, 7815, 5235);
-    Text4->setFont(songFont(12, true));
-    platform::setTextColor(Text4, palette::kOrange);
-    platform::setBackgroundColor(Text4, palette::kBlack);
 
     setTwipsGeometry(Shape2, 240, 6240, 1455, 375);
     setTwipsGeometry(Label8, 360, 6360, 1320, 240);
@@ -155,11 +153,7 @@ void Form1::layOut()
     setTwipsGeometry(Label9, 120, 6720, 1215, 255);
     platform::setBackgroundColor(Label9, palette::kBlack);
     setTwipsGeometry(Text2, 120, 7080, 7575, 240);
-    Text2->setFont(songFont(11.25));
-    Text2->setFrame(false);
-    Text2->setTextMargins(0, 0, 0, 0);
     platform::setTextColor(Text2, palette::kLightGrey);
-    platform::setBackgroundColor(Text2, palette::kDarkGrey);
 
     setTwipsGeometry(Label13, 120, 7320, 2775, 255);
     platform::setBackgroundColor(Label13, palette::kBlack);

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 using platform::setTwipsGeometry;
+using platform::FontWeight;
 using platform::songFont;
 
 namespace {
@@ -39,7 +40,7 @@ platform::ClickLabel* commandLabel(QWidget* parent, const QString& caption, doub
                                    double height)
 {
     auto* label = new platform::ClickLabel(caption, parent);
-    label->setFont(songFont(12, true));
+    label->setFont(songFont(12, FontWeight::Bold));
     platform::setBackgroundColor(label, palette::kDarkGrey);
     // No text colour of its own: the system's button text.
     label->setForegroundRole(QPalette::ButtonText);
@@ -80,7 +81,7 @@ Form3::Form3(terminal::DailyLog& log)
     Label11 = new QLabel(QStringLiteral("COM"), this);
     Label13 = commandLabel(this, QStringLiteral("开始"), 3360, 0, 615, 255);
     Label14 = commandLabel(this, QStringLiteral("停止"), 3960, 0, 615, 255);
-    Shape3 = new platform::Shape(palette::kDarkGrey, false, 0, this);
+    Shape3 = new platform::Shape(platform::Shape::Outline, palette::kDarkGrey, this);
     Label9 = commandLabel(this, QStringLiteral("清除对话"), 7800, 0, 1095, 255);
     Command8 = terminal::makePictureButton(QStringLiteral("Enter"), this);
     Label16 = commandLabel(this, QStringLiteral(" 发送"), 5760, 7560, 855, 255);
@@ -113,9 +114,6 @@ void Form3::placeControls()
         autoSizeLabels_->add(label);
 
     setTwipsGeometry(Text4, 0, 270, 7395, 5370);
-    Text4->setFont(songFont(12, true));
-    platform::setTextColor(Text4, palette::kOrange);
-    platform::setBackgroundColor(Text4, palette::kBlack);
 
     // The Enter button lies inside the pane's area and is never moved. The pane
     // covers it, so it is reached by the keyboard: it holds the focus when the
@@ -124,11 +122,7 @@ void Form3::placeControls()
     Command8->setAutoDefault(true);
 
     setTwipsGeometry(Text2, 120, 7560, 5535, 240);
-    Text2->setFont(songFont(11.25));
-    Text2->setFrame(false);
-    Text2->setTextMargins(0, 0, 0, 0);
     platform::setTextColor(Text2, palette::kWhite);
-    platform::setBackgroundColor(Text2, palette::kDarkGrey);
 
     setTwipsGeometry(Image1, 6720, 6960, 2400, 990);
 

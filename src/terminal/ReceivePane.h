@@ -47,7 +47,9 @@ signals:
 private:
     // Painting and the scroll bar follow changes at most once a frame.
     void scheduleRefresh();
-    void refresh(bool repaint);
+    // Brings the view's rows and the scroll bar up to what changed since they
+    // were last brought up; false when nothing had.
+    bool applyPendingChanges();
     void syncScrollBar();
     int visibleRows() const;
     void scrollByRows(qsizetype rows);

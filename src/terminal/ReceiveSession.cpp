@@ -1,9 +1,9 @@
 #include "terminal/ReceiveSession.h"
 
+#include "common/Boxes.h"
 #include "platform/SerialControl.h"
 #include "terminal/CharacterCount.h"
 #include "terminal/DailyLog.h"
-#include "terminal/Notice.h"
 
 #include <new>
 
@@ -83,7 +83,7 @@ void ReceiveSession::tellOutOfMemory()
         return;
     outOfMemoryTold_ = true;
     try {
-        showNotice(QStringLiteral("Not enough memory to show everything received; the daily log has it."));
+        program::showNotice(QStringLiteral("Not enough memory to show everything received; the daily log has it."));
     } catch (const std::bad_alloc&) {
         // Not even the notice could be made; the log has the bytes all the same.
     }

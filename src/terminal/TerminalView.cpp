@@ -1,10 +1,12 @@
 #include "terminal/TerminalView.h"
 
+#include "common/Boxes.h"
 #include "common/Program.h"
 #include "common/SettingsStore.h"
 #include "platform/Clock.h"
+#include "platform/Colors.h"
 #include "platform/EventLoop.h"
-#include "platform/MessageBoxes.h"
+#include "platform/Fonts.h"
 #include "platform/SerialControl.h"
 #include "platform/Services.h"
 #include "platform/Shapes.h"
@@ -14,7 +16,6 @@
 #include "platform/Timers.h"
 #include "terminal/CharacterCount.h"
 #include "terminal/LogFileName.h"
-#include "terminal/Notice.h"
 #include "terminal/ReceivePane.h"
 
 #include <QApplication>
@@ -54,8 +55,8 @@ TerminalView::TerminalView(DailyLog& log, ViewTraits traits, Qt::WindowFlags fla
       Label6(new QLabel(this)),
       Label8(new QLabel(this)),
       Label10(new QLabel(this)),
-      Shape5(new platform::Shape(palette::kGrey, true, palette::kBlack, this)),
-      Shape6(new platform::Shape(palette::kGrey, true, palette::kBlack, this)),
+      Shape5(new platform::Shape(platform::Shape::Filled, palette::kGrey, this)),
+      Shape6(new platform::Shape(platform::Shape::Filled, palette::kGrey, this)),
       Text4(new ReceivePane(this)),
       Text2(new platform::LineTextBox(this)),
       MSComm1(new platform::SerialControl(this)),
@@ -68,6 +69,15 @@ TerminalView::TerminalView(DailyLog& log, ViewTraits traits, Qt::WindowFlags fla
     Text1->hide();
     Label2->hide();
     Label6->hide();
+    // The pane and the send line look alike in both views; each view places
+    // them, and gives its send line its text colour.
+    Text4->setFont(platform::songFont(12, platform::FontWeight::Bold));
+    platform::setTextColor(Text4, palette::kOrange);
+    platform::setBackgroundColor(Text4, palette::kBlack);
+    Text2->setFont(platform::songFont(11.25));
+    Text2->setFrame(false);
+    Text2->setTextMargins(0, 0, 0, 0);
+    platform::setBackgroundColor(Text2, palette::kDarkGrey);
 }
 
 // --- load step -------------------------------------------------------------
@@ -88,14 +98,14 @@ void TerminalView::applyStoredSettings()
     // Told once, at the start; every key then reads as its default.
     const QString readFailure = SettingsStore::takeReadFailure();
     if (!readFailure.isEmpty())
-        warn(readFailure + QStringLiteral("\nThe program goes on with the default settings."));
+        program::showWarning(readFailure + QStringLiteral("\nThe program goes on with the default settings."));
     // A stored value that cannot be used is reported as the dialog reports a
     // refused setting; the port object keeps its previous value.
     const auto apply = [this](const auto& setMember) {
         try {
             setMember();
         } catch (const platform::SerialError& error) {
-            warn(error.text());
+            program::showWarning(error.text());
         }
     };
     apply([&] { MSComm1->setSettings(SettingsStore::settingsText()); });
@@ -117,11 +127,6 @@ void TerminalView::applyStoredSettings()
     Label6->setText(QString::number(MSComm1->Handshaking()));
 }
 
-void TerminalView::warn(const QString& text)
-{
-    platform::services().messages->show(text, program::kTitle, platform::MessageIcon::Exclamation);
-}
-
 // --- connect, receive, disconnect, rollover -----------------------------------
 
 void TerminalView::connectAndReceive()
@@ -137,7 +142,7 @@ void TerminalView::connectAndReceive()
         // Back to idle, so the user can pick another port and try again.
         receiving = 0;
         Label8->setText(statusBefore);
-        warn(error.text());
+        program::showWarning(error.text());
         return;
     }
     for (;;) {
@@ -186,7 +191,7 @@ void TerminalView::endConnection()
     session_.closeAfterTaking(ReceiveSession::LogAndPane);
     Label8->setText(traits_.disconnectedText);
     if (vanished)
-        showNotice(vanishedText);
+        program::showNotice(vanishedText);
 }
 
 void TerminalView::rolloverCheck()
@@ -291,7 +296,7 @@ void TerminalView::clearPane() { Text4->setText(QString()); }
 
 void TerminalView::runProgramMessage()
 {
-    platform::services().messages->show(traits_.runProgramText, program::kTitle, platform::MessageIcon::None);
+    program::showMessage(traits_.runProgramText);
 }
 
 void TerminalView::bannerLink()
@@ -301,7 +306,7 @@ void TerminalView::bannerLink()
     // then stays where it is, under the warning.
     const QString address = program::SettingsStore::homePage();
     if (!platform::isWebAddress(address)) {
-        warn(QStringLiteral("The home page \"%1\" is not an http or https address; nothing was opened.")
+        program::showWarning(QStringLiteral("The home page \"%1\" is not an http or https address; nothing was opened.")
                  .arg(platform::shortened(address)));
         return;
     }

@@ -126,7 +126,6 @@ private:
     // The disconnect proper, for the command and for a device that went away.
     void endConnection();
     void applyStoredSettings();
-    void warn(const QString& text);
 
     ViewTraits traits_;
     ReceiveSession session_;

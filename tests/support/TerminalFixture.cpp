@@ -31,7 +31,7 @@ void addCountLimitRows(int added)
 
 TerminalFixture::TerminalFixture() : form(loadedForm1(services, pty)) {}
 
-TerminalFixture::~TerminalFixture() { windows::resetForTests(); }
+TerminalFixture::~TerminalFixture() { windows::destroyAll(); }
 
 bool TerminalFixture::receiveWhile(Script& script)
 {
