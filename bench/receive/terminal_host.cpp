@@ -19,7 +19,6 @@
 #include "splash/Form2.h"
 #include "terminal/Form1.h"
 #include "terminal/ReceivePane.h"
-#include "terminal/TerminalView.h"
 #include "app/Windows.h"
 
 #include <QApplication>

@@ -56,7 +56,7 @@ void showForm3()
         r.form3 = std::make_unique<Form3>(dailyLog());
         wire(*r.form3, &showForm1);
         r.form3->Form_Load();
-        r.form3->showMaximized();  // it opens maximized
+        r.form3->showMaximized();
         return;
     }
     platform::showAsLeft(r.form3.get());  // later only made visible again, as it was left

@@ -82,7 +82,7 @@ qsizetype ReceivePane::caretPosition() const { return caret_; }
 void ReceivePane::setCaretPosition(qsizetype position)
 {
     preferredX_ = -1;
-    moveCaret(position, false);
+    moveCaret(position, Selection::Clear);
 }
 
 void ReceivePane::followTrim(const PaneText::Trimmed& trimmed)

@@ -53,7 +53,8 @@ public:
     quint8 receiving = 0;
     quint8 blinkCount = 0;
 
-    // Elements both views carry (each window places and styles them).
+    // Elements both views carry: each window places them, and styles those
+    // that look different in the two.
     QLineEdit* Text1;              // hidden: the daily log file's path
     QLabel* Label2;                // hidden: the settings text
     QLabel* Label4;                // the port number
@@ -85,7 +86,7 @@ protected:
     TerminalView(DailyLog& log, ViewTraits traits, Qt::WindowFlags flags);
 
     // Load step: show, apply the stored settings to MSComm1 and show them in
-    // the labels, work out the log path, hide, show the splash.
+    // the labels, work out the log path, hide, ask for the splash screen.
     void loadStep();
     // Connect, then the receive loop until disconnect (or until the device
     // goes away, which disconnects as the command does); returns when it ends.
