@@ -22,8 +22,8 @@
 #include <QTimer>
 #include <limits>
 
-using platform::setTwipsGeometry;
 using platform::FontWeight;
+using platform::setTwipsGeometry;
 using platform::songFont;
 
 namespace {

@@ -17,8 +17,8 @@
 #include <QLabel>
 #include <QTimer>
 
-using platform::setTwipsGeometry;
 using platform::FontWeight;
+using platform::setTwipsGeometry;
 using platform::songFont;
 
 namespace {
