@@ -15,7 +15,7 @@
 #include "platform/TextBox.h"
 #include "splash/Form2.h"
 #include "terminal/Form1.h"
-#include "terminal/Windows.h"
+#include "app/Windows.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -83,7 +83,7 @@ struct PaintCounter : QObject {
 std::unique_ptr<terminal::ReceivePane> makePane()
 {
     auto pane = std::make_unique<terminal::ReceivePane>();
-    pane->setFont(platform::songFont(12, true));
+    pane->setFont(platform::songFont(12, platform::FontWeight::Bold));
     QPalette colors = pane->palette();
     colors.setColor(QPalette::Text, QColor(255, 128, 0));
     colors.setColor(QPalette::Base, Qt::black);

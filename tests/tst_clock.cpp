@@ -9,7 +9,7 @@
 #include "support/TerminalFixture.h"
 #include "terminal/Form1.h"
 #include "terminal/Form3.h"
-#include "terminal/Windows.h"
+#include "app/Windows.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -21,7 +21,7 @@
 #include "terminal/Form1.h"
 #include "terminal/Form3.h"
 #include "terminal/ReceivePane.h"
-#include "terminal/Windows.h"
+#include "app/Windows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -94,7 +94,7 @@ class Form1Test : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { platform::installFontSubstitutions(); }
-    void cleanup() { windows::resetForTests(); }
+    void cleanup() { windows::destroyAll(); }
 
     // --- the look ----------------------------------------------------------------
 

@@ -17,7 +17,7 @@
 #include "terminal/Form3.h"
 #include "terminal/LargeLayout.h"
 #include "terminal/ReceivePane.h"
-#include "terminal/Windows.h"
+#include "app/Windows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -94,7 +94,7 @@ terminal::LargeLayout layoutForWindow(const Form3& form)
 class Form3Test : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { windows::resetForTests(); }
+    void cleanup() { windows::destroyAll(); }
 
     void layoutFromTheOuterSize_data()
     {
@@ -217,7 +217,7 @@ private slots:
         QFETCH(QRect, place);
         QFETCH(QString, caption);
         testing::TestServices services;
-        Form3 form;
+        Form3 form(windows::dailyLog());
         QWidget* control = controlsOf(form).at(name);
         QCOMPARE(control->geometry(), place);
         QCOMPARE(captionOf(control), caption);
@@ -242,12 +242,12 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, look);
         testing::TestServices services;
-        Form3 form;
+        Form3 form(windows::dailyLog());
         QWidget* control = controlsOf(form).at(name);
         const QPalette palette = control->palette();
         if (look == "A") {
             QVERIFY(qobject_cast<platform::ClickLabel*>(control));
-            QCOMPARE(control->font(), platform::songFont(12, true));
+            QCOMPARE(control->font(), platform::songFont(12, platform::FontWeight::Bold));
             QVERIFY(control->autoFillBackground());
             QCOMPARE(palette.color(control->backgroundRole()), platform::bgr(0x404040));
             QCOMPARE(palette.color(control->foregroundRole()), QApplication::palette().color(QPalette::ButtonText));
@@ -271,14 +271,14 @@ private slots:
     void windowBodyAndEnterButtonLook()
     {
         testing::TestServices services;
-        Form3 form;
+        Form3 form(windows::dailyLog());
         QCOMPARE(form.windowTitle(), QString("Velmo终端 Ver2.1"));
         QCOMPARE(form.palette().color(form.backgroundRole()), platform::bgr(0x000000));
         QVERIFY(form.windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
         QVERIFY(!(form.windowFlags() & Qt::FramelessWindowHint));
-        QCOMPARE(form.Text4->font(), platform::songFont(12, true));
+        QCOMPARE(form.Text4->font(), platform::songFont(12, platform::FontWeight::Bold));
         QCOMPARE(form.Text4->palette().color(QPalette::Text), platform::bgr(0x0080FF));
         QCOMPARE(form.Text4->palette().color(QPalette::Base), platform::bgr(0x000000));
         QCOMPARE(form.Text2->font(), platform::songFont(11.25));

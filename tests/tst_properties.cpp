@@ -1,6 +1,7 @@
 // The port settings dialog: its window, the load step that shows the small
 // window's port settings, and OK and Cancel on a pty-backed port.
 
+#include "platform/Centring.h"
 #include "platform/Colors.h"
 #include "platform/SerialControl.h"
 #include "platform/Twips.h"
@@ -12,7 +13,7 @@
 #include "support/SettingsFaults.h"
 #include "support/TestServices.h"
 #include "terminal/Form1.h"
-#include "terminal/Windows.h"
+#include "app/Windows.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -138,7 +139,7 @@ private slots:
 
     void cleanup()
     {
-        windows::resetForTests();
+        windows::destroyAll();
         flushDeletes();
         services_.reset();
     }
@@ -348,14 +349,14 @@ private slots:
 
     void centredWithHalfTwip()
     {
-        const QPointF place = frmProperties::centredPlace(QSizeF(19200, 14400), QSizeF(5715, 3600));
+        const QPointF place = platform::centredPlace(QSizeF(19200, 14400), QSizeF(5715, 3600));
         QCOMPARE(place.x(), 6742.5);
         QCOMPARE(place.y(), 5400.0);
 
         // On the screen at hand: the load step keeps the exact place and the
         // window sits at the nearest pixel.
         frmProperties& dialog = showDialog();
-        const QPointF expected = frmProperties::centredPlace(platform::screenSizeTwips(), QSizeF(5715, 3600));
+        const QPointF expected = platform::centredPlace(platform::screenSizeTwips(), QSizeF(5715, 3600));
         QCOMPARE(dialog.leftTwips(), static_cast<float>(expected.x()));
         QCOMPARE(dialog.topTwips(), static_cast<float>(expected.y()));
         QCOMPARE(dialog.pos(), QPoint(platform::twipsToPixels(expected.x()), platform::twipsToPixels(expected.y())));

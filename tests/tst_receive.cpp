@@ -9,7 +9,7 @@
 #include "terminal/Form1.h"
 #include "terminal/Form3.h"
 #include "terminal/ReceivePane.h"
-#include "terminal/Windows.h"
+#include "app/Windows.h"
 
 #include <QComboBox>
 #include <QDir>

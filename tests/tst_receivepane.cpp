@@ -29,7 +29,7 @@ const QColor kHighlight(0, 255, 0);
 // A pane dressed as the windows dress it, with a distinctive selection colour.
 void dress(ReceivePane& pane)
 {
-    pane.setFont(platform::songFont(12, true));
+    pane.setFont(platform::songFont(12, platform::FontWeight::Bold));
     QPalette colors = pane.palette();
     colors.setColor(QPalette::Text, QColor(255, 128, 0));
     colors.setColor(QPalette::Base, Qt::black);

@@ -8,7 +8,7 @@
 #include "splash/Form2.h"
 #include "support/TestServices.h"
 #include "terminal/Form1.h"
-#include "terminal/Windows.h"
+#include "app/Windows.h"
 
 #include <QEvent>
 #include <QEventLoop>
@@ -74,7 +74,7 @@ private slots:
     void init() { services_ = std::make_unique<testing::TestServices>(); }
     void cleanup()
     {
-        windows::resetForTests();
+        windows::destroyAll();
         services_.reset();
     }
 

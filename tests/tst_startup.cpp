@@ -10,7 +10,7 @@
 #include "terminal/Form3.h"
 #include "terminal/LogFileName.h"
 #include "terminal/ReceivePane.h"
-#include "terminal/Windows.h"
+#include "app/Windows.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +24,7 @@ using terminal::TerminalView;
 class StartupTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { windows::resetForTests(); }
+    void cleanup() { windows::destroyAll(); }
 
     void logFileNameHasNoLeadingZeros_data()
     {

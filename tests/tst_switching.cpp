@@ -13,7 +13,7 @@
 #include "terminal/Form1.h"
 #include "terminal/Form3.h"
 #include "terminal/ReceivePane.h"
-#include "terminal/Windows.h"
+#include "app/Windows.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -75,7 +75,7 @@ void verifyClockStaysPaused(const TerminalView& view)
 class SwitchingTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { windows::resetForTests(); }
+    void cleanup() { windows::destroyAll(); }
 
     void keywordIsTheWholeLine_data()
     {

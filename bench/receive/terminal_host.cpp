@@ -11,6 +11,7 @@
 #include "receive/Measure.h"
 #include "support/TestServices.h"
 
+#include "common/Program.h"
 #include "platform/EventLoop.h"
 #include "platform/Files.h"
 #include "platform/Fonts.h"
@@ -18,8 +19,7 @@
 #include "splash/Form2.h"
 #include "terminal/Form1.h"
 #include "terminal/ReceivePane.h"
-#include "terminal/TerminalView.h"
-#include "terminal/Windows.h"
+#include "app/Windows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -244,7 +244,7 @@ int main(int argc, char** argv)
     }
     platform::chooseEventDispatcher();  // as the program starts
     QApplication app(argc, argv);
-    QApplication::setApplicationName(terminal::kProgramTitle);
+    QApplication::setApplicationName(program::kTitle);
     platform::installFontSubstitutions();
     Host host(QString::fromLocal8Bit(argv[1]));
     return host.run();

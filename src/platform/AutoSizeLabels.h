@@ -20,7 +20,6 @@ namespace platform {
 class AutoSizeLabels : public QObject {
     Q_OBJECT
 public:
-    // Watches the window; owned by it.
     explicit AutoSizeLabels(QWidget* window);
 
     // The label keeps its present size until its text changes.

@@ -2,27 +2,29 @@
 
 #include <QPalette>
 #include <QWidget>
+#include <initializer_list>
 
 namespace platform {
 
-void setTextColor(QWidget* widget, unsigned int bgrText)
+namespace {
+void setRoles(QWidget* widget, std::initializer_list<QPalette::ColorRole> roles, unsigned int bgrColor)
 {
     QPalette palette = widget->palette();
-    const QColor color = bgr(bgrText);
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    palette.setColor(QPalette::ButtonText, color);
+    const QColor color = bgr(bgrColor);
+    for (const QPalette::ColorRole role : roles)
+        palette.setColor(role, color);
     widget->setPalette(palette);
+}
+}  // namespace
+
+void setTextColor(QWidget* widget, unsigned int bgrText)
+{
+    setRoles(widget, {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}, bgrText);
 }
 
 void setBackgroundColor(QWidget* widget, unsigned int bgrBackground)
 {
-    QPalette palette = widget->palette();
-    const QColor color = bgr(bgrBackground);
-    palette.setColor(QPalette::Window, color);
-    palette.setColor(QPalette::Base, color);
-    palette.setColor(QPalette::Button, color);
-    widget->setPalette(palette);
+    setRoles(widget, {QPalette::Window, QPalette::Base, QPalette::Button}, bgrBackground);
     widget->setAutoFillBackground(true);
 }
 

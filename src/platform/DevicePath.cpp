@@ -3,6 +3,7 @@
 #include "platform/SerialError.h"
 #include "platform/Services.h"
 #include "platform/ShortText.h"
+#include "platform/SystemReason.h"
 #include "platform/UserSettings.h"
 
 #include <QCryptographicHash>
@@ -12,7 +13,6 @@
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,10 +21,10 @@ namespace platform {
 QByteArray devicePathBytes(qint16 port)
 {
     const QByteArray fallback = QByteArrayLiteral("/dev/ttyS") + QByteArray::number(port - 1);
-    const UserSettings* settings = services().settings;
-    if (settings == nullptr)
+    const Services& in = services();
+    if (in.settings == nullptr)
         return fallback;
-    return settings->getBytes(QStringLiteral("Quorrel"), QStringLiteral("Ports"), QStringLiteral("Com%1").arg(port))
+    return in.settings->getBytes(in.application, QStringLiteral("Ports"), QStringLiteral("Com%1").arg(port))
         .value_or(fallback);
 }
 
@@ -42,10 +42,10 @@ SerialPortName::SerialPortName(const QByteArray& devicePath) : text_(QFile::deco
 
     const auto refuse = [&](int error) {
         return SerialError(QStringLiteral("Cannot reach %1 through a link: %2")
-                               .arg(shortened(text_), QString::fromLocal8Bit(std::strerror(error))));
+                               .arg(shortened(text_), systemReason(error)));
     };
     const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
-                               .filePath(QStringLiteral("Quorrel-ports"));
+                               .filePath(services().application + QStringLiteral("-ports"));
     if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
         throw refuse(errno);
     const QString link =

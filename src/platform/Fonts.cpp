@@ -15,11 +15,11 @@ void installFontSubstitutions()
     QFont::insertSubstitutions(kSongFamily, songFaces);
 }
 
-QFont fontAt96Dpi(const QString& family, double points, bool bold)
+QFont fontAt96Dpi(const QString& family, double points, FontWeight weight)
 {
     QFont font(family);
     font.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
-    font.setBold(bold);
+    font.setBold(weight == FontWeight::Bold);
     return font;
 }
 

@@ -12,7 +12,12 @@ inline const QString kSongFamily = QStringLiteral("宋体");
 // Maps "宋体" to an installed Song-style CJK font; call once at start.
 void installFontSubstitutions();
 
-QFont fontAt96Dpi(const QString& family, double points, bool bold = false);
-inline QFont songFont(double points, bool bold = false) { return fontAt96Dpi(kSongFamily, points, bold); }
+enum class FontWeight { Regular, Bold };
+
+QFont fontAt96Dpi(const QString& family, double points, FontWeight weight = FontWeight::Regular);
+inline QFont songFont(double points, FontWeight weight = FontWeight::Regular)
+{
+    return fontAt96Dpi(kSongFamily, points, weight);
+}
 
 }  // namespace platform

@@ -3,13 +3,13 @@
 #include "platform/DevicePath.h"
 #include "platform/LineTermios.h"
 #include "platform/ShortText.h"
+#include "platform/SystemReason.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSerialPort>
 #include <QtGlobal>
 #include <cerrno>
-#include <cstring>
 #include <limits>
 #include <new>
 #include <utility>
@@ -24,8 +24,6 @@ constexpr qsizetype kReadBatch = 64 * 1024;
 constexpr qint64 kPortReadBuffer = 64 * 1024;
 
 QString notOpenText() { return QStringLiteral("The port is not open."); }
-
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // QSerialPort gives a lock held by another program (its lock file) as a
 // permission error with this text, and a port opened for exclusive use
@@ -104,8 +102,8 @@ qint16 SerialControl::CommPort() const { return commPort_; }
 
 void SerialControl::setCommPort(qint16 port)
 {
-    if (port < 1 || port > 16)
-        throw SerialError(QStringLiteral("Port number %1 is outside 1 to 16.").arg(port));
+    if (port < kFirstPort || port > kLastPort)
+        throw SerialError(QStringLiteral("Port number %1 is outside %2 to %3.").arg(port).arg(kFirstPort).arg(kLastPort));
     if (PortOpen())
         throw SerialError(QStringLiteral("Cannot change the port number while the port is open."));
     commPort_ = port;
@@ -126,8 +124,8 @@ qint32 SerialControl::Handshaking() const { return handshaking_; }
 
 void SerialControl::setHandshaking(qint32 handshaking)
 {
-    if (handshaking < 0 || handshaking > 3)
-        throw SerialError(QStringLiteral("Handshaking %1 is outside 0 to 3.").arg(handshaking));
+    if (handshaking < 0 || handshaking > kLastHandshaking)
+        throw SerialError(QStringLiteral("Handshaking %1 is outside 0 to %2.").arg(handshaking).arg(kLastHandshaking));
     if (PortOpen()) {
         if (const int error = applyFlowBits(port_->handle(), handshaking)) {
             throw SerialError(QStringLiteral("%1 cannot take handshaking %2: %3")

@@ -29,7 +29,12 @@ public:
     explicit SerialControl(QObject* parent = nullptr);
     ~SerialControl() override;
 
-    // 1 to 16. Refused while the port is open.
+    // The port numbers there are, and the flow controls.
+    static constexpr qint16 kFirstPort = 1;
+    static constexpr qint16 kLastPort = 16;
+    static constexpr qint32 kLastHandshaking = 3;
+
+    // kFirstPort to kLastPort. Refused while the port is open.
     qint16 CommPort() const;
     void setCommPort(qint16 port);
 
@@ -40,7 +45,7 @@ public:
     QString Settings() const;
     void setSettings(const QString& settings);
 
-    // 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both.
+    // 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both (kLastHandshaking).
     qint32 Handshaking() const;
     void setHandshaking(qint32 handshaking);
 

@@ -18,7 +18,14 @@ Services makeReal()
     static QtMessageBoxes messages;
     static QtNotices notices;
     static DesktopShell shell;
-    return Services{&clock, &settings, &messages, &shell, QCoreApplication::applicationDirPath(), &notices};
+    Services real;
+    real.clock = &clock;
+    real.settings = &settings;
+    real.messages = &messages;
+    real.shell = &shell;
+    real.programFolder = QCoreApplication::applicationDirPath();
+    real.notices = &notices;
+    return real;
 }
 }  // namespace
 
@@ -27,7 +34,5 @@ Services& services()
     static Services current = makeReal();
     return current;
 }
-
-void useRealServices() { services() = makeReal(); }
 
 }  // namespace platform

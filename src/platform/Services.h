@@ -15,6 +15,9 @@ class Notices;
 class Shell;
 
 struct Services {
+    // The program's title, under which the settings store keeps its settings;
+    // the platform reads its port mapping there.
+    QString application;
     Clock* clock = nullptr;
     UserSettings* settings = nullptr;
     MessageBoxes* messages = nullptr;
@@ -23,10 +26,8 @@ struct Services {
     Notices* notices = nullptr;  // boxes that do not wait
 };
 
-// The services in force; the real ones unless a test replaced them.
+// The services in force; the real ones unless a test replaced them. The
+// program sets the application once, at its start.
 Services& services();
-
-// Puts the real services back (the program folder from the running binary).
-void useRealServices();
 
 }  // namespace platform

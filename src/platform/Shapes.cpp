@@ -6,8 +6,7 @@
 
 namespace platform {
 
-Shape::Shape(unsigned int lineBgr, bool filled, unsigned int fillBgr, QWidget* parent)
-    : QWidget(parent), line_(lineBgr), filled_(filled), fill_(fillBgr)
+Shape::Shape(Style style, unsigned int lineBgr, QWidget* parent) : QWidget(parent), style_(style), line_(lineBgr)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
@@ -25,7 +24,7 @@ void Shape::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect box = rect().adjusted(0, 0, -1, -1);
-    if (filled_)
+    if (style_ == Filled)
         painter.fillRect(rect(), bgr(fill_));
     painter.setPen(bgr(line_));
     painter.setBrush(Qt::NoBrush);

@@ -9,8 +9,11 @@ namespace platform {
 class Shape : public QWidget {
     Q_OBJECT
 public:
-    // lineBgr: outline colour. filled: a lamp, filled with fillBgr.
-    Shape(unsigned int lineBgr, bool filled, unsigned int fillBgr, QWidget* parent);
+    enum Style { Outline, Filled };
+
+    // An outline in lineBgr; a Filled one (a lamp) is black inside until its
+    // fill colour is set.
+    Shape(Style style, unsigned int lineBgr, QWidget* parent);
 
     unsigned int fillColor() const { return fill_; }
     void setFillColor(unsigned int bgrColor);  // repaints only on a change
@@ -19,9 +22,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    Style style_;
     unsigned int line_;
-    bool filled_;
-    unsigned int fill_;
+    unsigned int fill_ = 0x000000;
 };
 
 }  // namespace platform

@@ -98,7 +98,7 @@ private:
 
 QTimer* makeTimer(QObject* parent, int intervalMs)
 {
-    auto* timer = new QTimer(parent);  // owned by parent
+    auto* timer = new QTimer(parent);
     timer->setTimerType(Qt::PreciseTimer);
     setTimerInterval(timer, intervalMs);
     return timer;
@@ -107,7 +107,7 @@ QTimer* makeTimer(QObject* parent, int intervalMs)
 QTimer* makeExactTimer(QObject* parent, int intervalMs)
 {
     QTimer* timer = makeTimer(parent, 0);
-    new Beat(timer);  // owned by the timer
+    new Beat(timer);
     setTimerInterval(timer, intervalMs);
     return timer;
 }

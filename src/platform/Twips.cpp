@@ -19,17 +19,9 @@ bool setTwipsGeometry(QWidget* widget, double left, double top, double width, do
     return true;
 }
 
-bool setTwipsLeft(QWidget* widget, double left)
-{
-    widget->move(twipsToPixels(left), widget->y());
-    return true;
-}
+void setTwipsLeft(QWidget* widget, double left) { widget->move(twipsToPixels(left), widget->y()); }
 
-bool setTwipsTop(QWidget* widget, double top)
-{
-    widget->move(widget->x(), twipsToPixels(top));
-    return true;
-}
+void setTwipsTop(QWidget* widget, double top) { widget->move(widget->x(), twipsToPixels(top)); }
 
 bool setTwipsWidth(QWidget* widget, double width)
 {

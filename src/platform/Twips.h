@@ -17,8 +17,8 @@ double pixelsToTwips(int pixels);
 // height is refused (returns false and leaves the control as it was): the
 // large window's layout relies on that below its limits.
 bool setTwipsGeometry(QWidget* widget, double left, double top, double width, double height);
-bool setTwipsLeft(QWidget* widget, double left);
-bool setTwipsTop(QWidget* widget, double top);
+void setTwipsLeft(QWidget* widget, double left);
+void setTwipsTop(QWidget* widget, double top);
 bool setTwipsWidth(QWidget* widget, double width);
 bool setTwipsHeight(QWidget* widget, double height);
 

@@ -1,6 +1,8 @@
 #include "platform/UserSettings.h"
 
 #include "platform/IniDocument.h"
+#include "platform/RegularFile.h"
+#include "platform/SystemReason.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +11,6 @@
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,17 +19,10 @@ namespace platform {
 
 namespace {
 
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
 QString notRegularReason(mode_t mode)
 {
-    if (S_ISDIR(mode))
-        return systemReason(EISDIR);
-    const QString kind = S_ISFIFO(mode)                    ? QStringLiteral("a FIFO")
-                         : S_ISSOCK(mode)                  ? QStringLiteral("a socket")
-                         : S_ISCHR(mode) || S_ISBLK(mode) ? QStringLiteral("a device")
-                                                           : QStringLiteral("no file");
-    return QStringLiteral("Not a regular file (%1)").arg(kind);
+    const QString kind = nonRegularKind(mode);
+    return QStringLiteral("Not a regular file (%1)").arg(kind.isEmpty() ? QStringLiteral("no file") : kind);
 }
 
 struct FileContents {
@@ -44,30 +38,17 @@ struct FileContents {
 FileContents readRegularFile(const QString& path)
 {
     FileContents contents;
-    const QByteArray native = QFile::encodeName(path);
-    struct stat info {};
-    if (::stat(native.constData(), &info) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR)
-            contents.failure = systemReason(errno);
+    const OpenedFile file = openRegularFile(QFile::encodeName(path), O_RDONLY);
+    if (file.fd == -1) {
+        if (file.refused())
+            contents.failure = notRegularReason(file.mode);
+        else if (file.error != ENOENT && file.error != ENOTDIR)
+            contents.failure = systemReason(file.error);
         return contents;
     }
-    if (!S_ISREG(info.st_mode)) {
-        contents.failure = notRegularReason(info.st_mode);
-        return contents;
-    }
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        contents.failure = systemReason(errno);
-        return contents;
-    }
-    // What was opened counts, in case the name was replaced in between.
-    if (::fstat(fd, &info) != 0)
-        contents.failure = systemReason(errno);
-    else if (!S_ISREG(info.st_mode))
-        contents.failure = notRegularReason(info.st_mode);
     char buffer[64 * 1024];
     while (contents.failure.isEmpty()) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
         if (got > 0)
             contents.bytes.append(buffer, got);
         else if (got == 0)
@@ -75,9 +56,9 @@ FileContents readRegularFile(const QString& path)
         else if (errno != EINTR)
             contents.failure = systemReason(errno);
     }
-    ::close(fd);
+    ::close(file.fd);
     contents.exists = contents.failure.isEmpty();
-    contents.mode = info.st_mode & 07777;
+    contents.mode = file.mode & 07777;
     if (!contents.exists)
         contents.bytes.clear();
     return contents;
@@ -93,22 +74,6 @@ int syncFolder(const QString& folder)
     const int error = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
     return error;
-}
-
-int writeAll(int fd, const QByteArray& bytes)
-{
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return errno;
-        data += written;
-        left -= written;
-    }
-    return 0;
 }
 
 // Writes the file anew: a temporary file in the same folder, its bytes on
@@ -135,7 +100,7 @@ QString replaceFile(const QString& path, const QByteArray& bytes, std::optional<
         return systemReason(EEXIST);
     int error = mode && ::fchmod(fd, *mode) != 0 ? errno : 0;  // the umask narrowed it
     if (error == 0)
-        error = writeAll(fd, bytes);
+        error = writeAll(fd, bytes).error;
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && error == 0)

@@ -1,17 +1,16 @@
 #include "settings/frmProperties.h"
 
+#include "common/Boxes.h"
+#include "common/Program.h"
+#include "common/SettingsStore.h"
+#include "platform/Centring.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
-#include "platform/MessageBoxes.h"
 #include "platform/Pictures.h"
 #include "platform/SerialControl.h"
-#include "platform/Services.h"
 #include "platform/Twips.h"
 #include "settings/DialogButton.h"
-#include "settings/SettingsStore.h"
 #include "settings/SettingsText.h"
-#include "terminal/TerminalView.h"
-#include "terminal/Windows.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -24,19 +23,18 @@
 #include <QRadioButton>
 #include <exception>
 
+using platform::SerialControl;
 using platform::setTwipsGeometry;
 
 namespace {
 
-constexpr unsigned int kBackground = 0x404040;
-constexpr unsigned int kCaptionColor = 0x0080FF;
-constexpr unsigned int kFieldLabelColor = 0xFFFF00;
-constexpr unsigned int kFlowColor = 0x0040C0;
-constexpr unsigned int kListText = 0xE0E0E0;
-constexpr unsigned int kListBackground = 0x000000;
-constexpr unsigned int kButtonBackground = 0x0080FF;
-
-constexpr int kPortCount = 16;
+constexpr unsigned int kBackground = palette::kDarkGrey;
+constexpr unsigned int kCaptionColor = palette::kOrange;
+constexpr unsigned int kFieldLabelColor = palette::kCyan;
+constexpr unsigned int kFlowColor = palette::kDarkOrange;
+constexpr unsigned int kListText = palette::kLightGrey;
+constexpr unsigned int kListBackground = palette::kBlack;
+constexpr unsigned int kButtonBackground = palette::kOrange;
 
 // The error state of one run of the OK command. Each step runs through
 // attempt(): a step that fails is cut short there, the state is set with the
@@ -67,37 +65,34 @@ private:
     QString text_;
 };
 
-unsigned int toBgr(const QColor& color)
-{
-    return static_cast<unsigned int>(color.red()) | (static_cast<unsigned int>(color.green()) << 8) |
-           (static_cast<unsigned int>(color.blue()) << 16);
-}
-
-void paint(QWidget* widget, unsigned int text, unsigned int background)
+void setColours(QWidget* widget, unsigned int text, unsigned int background)
 {
     platform::setTextColor(widget, text);
     platform::setBackgroundColor(widget, background);
 }
 
+// A frame, label or option: its caption in the colour given, on the dialog's background.
+template <typename Control>
+Control* makeCaptioned(const QString& caption, unsigned int textColor, QWidget* parent)
+{
+    auto* control = new Control(caption, parent);
+    setColours(control, textColor, kBackground);
+    return control;
+}
+
 QGroupBox* makeFrame(const QString& caption, QWidget* parent)
 {
-    auto* frame = new QGroupBox(caption, parent);
-    paint(frame, kCaptionColor, kBackground);
-    return frame;
+    return makeCaptioned<QGroupBox>(caption, kCaptionColor, parent);
 }
 
-QLabel* makeLabel(const QString& caption, unsigned int textColor, QWidget* parent)
+// The options of one array, numbered as its indexes.
+template <std::size_t count>
+QButtonGroup* groupOf(const std::array<QRadioButton*, count>& options, QObject* parent)
 {
-    auto* label = new QLabel(caption, parent);
-    paint(label, textColor, kBackground);
-    return label;
-}
-
-QRadioButton* makeOption(const QString& caption, unsigned int textColor, QWidget* parent)
-{
-    auto* option = new QRadioButton(caption, parent);
-    paint(option, textColor, kBackground);
-    return option;
+    auto* group = new QButtonGroup(parent);
+    for (std::size_t i = 0; i < count; ++i)
+        group->addButton(options[i], static_cast<int>(i));
+    return group;
 }
 
 // A drop-down list the user can only pick from, in the order of its entries.
@@ -105,7 +100,7 @@ QComboBox* makeList(QWidget* parent)
 {
     auto* list = new QComboBox(parent);
     list->setEditable(false);
-    paint(list, kListText, kListBackground);
+    setColours(list, kListText, kListBackground);
     return list;
 }
 
@@ -128,7 +123,7 @@ void setCaption(QLabel* label, const QString& caption)
 frmProperties::frmProperties(settings::PortTarget target)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), target_(target)
 {
-    setWindowTitle(QStringLiteral("端口设置"));
+    setWindowTitle(program::kDialogCaption);
     setWindowIcon(QIcon(pictures::kDialogIcon));
     platform::setBackgroundColor(this, kBackground);
     setFixedSize(platform::twipsToPixels(5715), platform::twipsToPixels(3600));
@@ -137,10 +132,10 @@ frmProperties::frmProperties(settings::PortTarget target)
     platform::setBackgroundColor(fraSettings, kBackground);
 
     Frame5 = makeFrame(QStringLiteral("协议"), fraSettings);
-    optFlow[3] = makeOption(QStringLiteral("两者"), kFlowColor, Frame5);
-    optFlow[2] = makeOption(QStringLiteral("请求/清除"), kFlowColor, Frame5);
-    optFlow[1] = makeOption(QStringLiteral("握手协议"), kFlowColor, Frame5);
-    optFlow[0] = makeOption(QStringLiteral("不使用"), kFlowColor, Frame5);
+    optFlow[3] = makeCaptioned<QRadioButton>(QStringLiteral("两者"), kFlowColor, Frame5);
+    optFlow[2] = makeCaptioned<QRadioButton>(QStringLiteral("请求/清除"), kFlowColor, Frame5);
+    optFlow[1] = makeCaptioned<QRadioButton>(QStringLiteral("握手协议"), kFlowColor, Frame5);
+    optFlow[0] = makeCaptioned<QRadioButton>(QStringLiteral("不使用"), kFlowColor, Frame5);
 
     Frame1 = makeFrame(QStringLiteral("波特率"), fraSettings);
     cboSpeed = makeList(Frame1);
@@ -149,28 +144,24 @@ frmProperties::frmProperties(settings::PortTarget target)
     cboStopBits = makeList(fraConnection);
     cboParity = makeList(fraConnection);
     cboDataBits = makeList(fraConnection);
-    Label5 = makeLabel(QStringLiteral("停止位:"), kFieldLabelColor, fraConnection);
-    Label4 = makeLabel(QStringLiteral("检校位:"), kFieldLabelColor, fraConnection);
-    Label3 = makeLabel(QStringLiteral("数据位:"), kFieldLabelColor, fraConnection);
+    Label5 = makeCaptioned<QLabel>(QStringLiteral("停止位:"), kFieldLabelColor, fraConnection);
+    Label4 = makeCaptioned<QLabel>(QStringLiteral("检校位:"), kFieldLabelColor, fraConnection);
+    Label3 = makeCaptioned<QLabel>(QStringLiteral("数据位:"), kFieldLabelColor, fraConnection);
 
     cboPort = makeList(fraSettings);
     // The port list takes the desktop's frame colour as its background.
-    platform::setBackgroundColor(cboPort, toBgr(QApplication::palette().color(QPalette::Shadow)));
-    Label1 = makeLabel(QStringLiteral("端口"), kCaptionColor, fraSettings);
+    platform::setBackgroundColor(cboPort, platform::toBgr(QApplication::palette().color(QPalette::Shadow)));
+    Label1 = makeCaptioned<QLabel>(QStringLiteral("端口"), kCaptionColor, fraSettings);
 
     Frame7 = makeFrame(QStringLiteral("&Echo"), fraSettings);
-    optEcho[0] = makeOption(QStringLiteral("Off"), kFieldLabelColor, Frame7);
-    optEcho[1] = makeOption(QStringLiteral("On"), kFieldLabelColor, Frame7);
+    optEcho[0] = makeCaptioned<QRadioButton>(QStringLiteral("Off"), kFieldLabelColor, Frame7);
+    optEcho[1] = makeCaptioned<QRadioButton>(QStringLiteral("On"), kFieldLabelColor, Frame7);
 
     cmdOK = makeButton(QStringLiteral("确定"), this);
     cmdCancel = makeButton(QStringLiteral("取消"), this);
 
-    flowGroup_ = new QButtonGroup(this);
-    for (int i = 0; i < static_cast<int>(optFlow.size()); ++i)
-        flowGroup_->addButton(optFlow[i], i);
-    echoGroup_ = new QButtonGroup(this);
-    for (int i = 0; i < static_cast<int>(optEcho.size()); ++i)
-        echoGroup_->addButton(optEcho[i], i);
+    flowGroup_ = groupOf(optFlow, this);
+    echoGroup_ = groupOf(optEcho, this);
 
     layOut();
     orderTabs();
@@ -229,17 +220,10 @@ void frmProperties::bindEvents()
     connect(cmdCancel, &QPushButton::clicked, this, &frmProperties::cmdCancel_Click);
 }
 
-QPointF frmProperties::centredPlace(QSizeF screenTwips, QSizeF windowTwips)
-{
-    const float left = (static_cast<float>(screenTwips.width()) - static_cast<float>(windowTwips.width())) / 2.0f;
-    const float top = (static_cast<float>(screenTwips.height()) - static_cast<float>(windowTwips.height())) / 2.0f;
-    return {left, top};
-}
-
 void frmProperties::Form_Load()
 {
-    const QPointF place = centredPlace(platform::screenSizeTwips(),
-                                       QSizeF(platform::outerTwipsWidth(this), platform::outerTwipsHeight(this)));
+    const QPointF place = platform::centredPlace(
+        platform::screenSizeTwips(), QSizeF(platform::outerTwipsWidth(this), platform::outerTwipsHeight(this)));
     leftTwips_ = static_cast<float>(place.x());
     topTwips_ = static_cast<float>(place.y());
     platform::setTwipsLeft(this, leftTwips_);
@@ -250,7 +234,7 @@ void frmProperties::Form_Load()
 
 void frmProperties::LoadPropertySettings()
 {
-    for (int port = 1; port <= kPortCount; ++port)
+    for (int port = SerialControl::kFirstPort; port <= SerialControl::kLastPort; ++port)
         cboPort->addItem(QStringLiteral("Com") + QString::number(port));
     cboSpeed->addItems(settings::speedEntries());
     cboDataBits->addItems(settings::dataBitsEntries());
@@ -259,7 +243,7 @@ void frmProperties::LoadPropertySettings()
 
     // A value that matches no entry (only a settings file edited by hand can
     // bring one) leaves its list with nothing selected.
-    const platform::SerialControl& port = *target_.port;
+    const SerialControl& port = *target_.port;
     const settings::ListSelection selection = settings::selectionFor(port.Settings());
     cboSpeed->setCurrentIndex(selection.speed);
     cboParity->setCurrentIndex(selection.parity);
@@ -267,7 +251,9 @@ void frmProperties::LoadPropertySettings()
     cboStopBits->setCurrentIndex(selection.stopBits);
 
     const qint16 portNumber = port.CommPort();
-    cboPort->setCurrentIndex(portNumber >= 1 && portNumber <= kPortCount ? portNumber - 1 : -1);
+    cboPort->setCurrentIndex(portNumber >= SerialControl::kFirstPort && portNumber <= SerialControl::kLastPort
+                                 ? portNumber - SerialControl::kFirstPort
+                                 : -1);
 
     const qint32 flow = port.Handshaking();
     if (flow >= 0 && flow < static_cast<qint32>(optFlow.size()))
@@ -279,25 +265,20 @@ void frmProperties::optFlow_Click(qint16 index) { flowChoice_ = index; }
 
 void frmProperties::optEcho_Click(qint16 index) { echoChoice_ = index == 1; }
 
-void frmProperties::showWarning(const QString& text)
-{
-    platform::services().messages->show(text, terminal::kProgramTitle, platform::MessageIcon::Exclamation);
-}
-
 void frmProperties::cmdOK_Click()
 {
-    platform::SerialControl& port = *target_.port;
+    SerialControl& port = *target_.port;
     ErrorState error;
     // A warning box that fails does not keep the command from ending.
     auto warn = [&] {
         const QString text = error.text();
-        error.attempt([&] { showWarning(text); });
+        error.attempt([&] { program::showWarning(text); });
     };
 
     qint16 oldPort = 0;
     error.attempt([&] { oldPort = port.CommPort(); });
     qint16 newPort = 0;
-    error.attempt([&] { newPort = static_cast<qint16>(cboPort->currentIndex() + 1); });
+    error.attempt([&] { newPort = static_cast<qint16>(cboPort->currentIndex() + SerialControl::kFirstPort); });
 
     if (newPort != oldPort) {
         bool reopen = false;
@@ -341,7 +322,7 @@ void frmProperties::cmdOK_Click()
     // open (the port object keeps the values it has taken).
     error.attempt([&] {
         const QString failure =
-            settings::SettingsStore::saveProperties(port.Settings(), port.CommPort(), port.Handshaking());
+            program::SettingsStore::saveProperties(port.Settings(), port.CommPort(), port.Handshaking());
         if (!failure.isEmpty())
             error.set(failure);
     });
@@ -355,10 +336,10 @@ void frmProperties::cmdOK_Click()
     error.attempt([&] { setCaption(target_.portLabel, QString::number(port.CommPort())); });
     error.attempt([&] { setCaption(target_.flowLabel, QString::number(port.Handshaking())); });
 
-    windows::unloadProperties();
+    emit unloadRequested();
 }
 
-void frmProperties::cmdCancel_Click() { windows::unloadProperties(); }
+void frmProperties::cmdCancel_Click() { emit unloadRequested(); }
 
 void frmProperties::closeEvent(QCloseEvent* event)
 {

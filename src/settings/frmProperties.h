@@ -6,8 +6,6 @@
 
 #include "settings/PortTarget.h"
 
-#include <QPointF>
-#include <QSizeF>
 #include <QWidget>
 #include <array>
 
@@ -25,10 +23,6 @@ class frmProperties : public QWidget {
     Q_OBJECT
 public:
     explicit frmProperties(settings::PortTarget target);
-
-    // Where a window of the given size sits centred on a screen of the given
-    // size, in twips. Single precision, and a half twip is kept.
-    static QPointF centredPlace(QSizeF screenTwips, QSizeF windowTwips);
 
     // The load step: centre on the screen, fill the lists and select the
     // settings now in force on the port object.
@@ -68,6 +62,11 @@ public:
     settings::DialogButton* cmdOK;
     settings::DialogButton* cmdCancel;
 
+signals:
+    // OK has applied the choice, or Cancel was pressed: the dialog is to go,
+    // and the next showing loads it anew.
+    void unloadRequested();
+
 protected:
     // Enter presses cmdOK, except on cmdCancel; Esc does nothing.
     void keyPressEvent(QKeyEvent* event) override;
@@ -78,7 +77,6 @@ private:
     void layOut();
     void orderTabs();
     void bindEvents();
-    void showWarning(const QString& text);
 
     settings::PortTarget target_;
     QButtonGroup* flowGroup_;

@@ -1,18 +1,14 @@
 #include "splash/Form2.h"
 
+#include "common/Program.h"
 #include "platform/Clickable.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
 #include "platform/Pictures.h"
 #include "platform/Timers.h"
 #include "platform/Twips.h"
-#include "terminal/TerminalView.h"
-#include "terminal/Windows.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
-#include <QStyle>
 #include <QTimer>
 #include <cmath>
 
@@ -32,8 +28,8 @@ float leftEdge(const QWidget* window) { return static_cast<float>(platform::twip
 // shown again beyond the screen's edge back onto it.
 Form2::Form2() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::X11BypassWindowManagerHint)
 {
-    setWindowTitle(terminal::kWindowCaption);
-    platform::setBackgroundColor(this, 0x000000);
+    setWindowTitle(program::kCaption);
+    platform::setBackgroundColor(this, palette::kBlack);
     platform::setTwipsWidth(this, 11970);
     platform::setTwipsHeight(this, 4920);
 
@@ -50,8 +46,8 @@ Form2::Form2() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::X11By
     Label1 = new QLabel(QStringLiteral("これプログラミングは試みに整理する"), this);
     Label1->setFont(platform::songFont(12));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    platform::setTextColor(Label1, 0x0080FF);
-    platform::setBackgroundColor(Label1, 0x000000);
+    platform::setTextColor(Label1, palette::kOrange);
+    platform::setBackgroundColor(Label1, palette::kBlack);
     platform::setTwipsGeometry(Label1, 120, 4440, 4695, 495);
 
     Timer1 = platform::makeTimer(this, 0);
@@ -100,17 +96,9 @@ void Form2::Timer2_Timer()
     }
 
     if (leftEdge(this) > kEndEdge) {
-        windows::showForm1();
+        emit slideEnded();
         platform::setTimerInterval(Timer1, 0);
         platform::setTimerInterval(Timer2, 0);
         hide();
     }
-}
-
-void Form2::centreOnScreen()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->geometry()));
 }

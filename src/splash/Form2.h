@@ -37,6 +37,8 @@ public:
     void Timer1_Timer();
     void Timer2_Timer();
 
-    // Centres the window on the primary screen (its first showing).
-    void centreOnScreen();
+signals:
+    // The slide is over: the small window is to be shown, before the splash
+    // stops its timers and hides.
+    void slideEnded();
 };

@@ -80,18 +80,19 @@ void CompactText::Segment::append(QStringView text)
         const qsizetype latinTo = latinEnd(text, p);
         const bool latinRunOpen = !runs.empty() && !isWide(runs.size() - 1);
         if (latinTo > p && (runs.empty() || latinRunOpen || latinTo - p >= kMinLatinRun)) {
-            appendRun(text.sliced(p, latinTo - p), false);
+            appendRun(text.sliced(p, latinTo - p), Encoding::Latin1);
             p = latinTo;
         } else {
             const qsizetype wideTo = wideEnd(text, p);
-            appendRun(text.sliced(p, wideTo - p), true);
+            appendRun(text.sliced(p, wideTo - p), Encoding::Wide);
             p = wideTo;
         }
     }
 }
 
-void CompactText::Segment::appendRun(QStringView text, bool asWide)
+void CompactText::Segment::appendRun(QStringView text, Encoding encoding)
 {
+    const bool asWide = encoding == Encoding::Wide;
     if (runs.empty())
         firstWide = asWide;
     if (runs.empty() || isWide(runs.size() - 1) != asWide)

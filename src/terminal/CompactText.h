@@ -75,7 +75,8 @@ private:
         void appendTo(QString& out, qsizetype from, qsizetype to) const;
         // Appends text that fits; encodes each stretch as Latin-1 or wide.
         void append(QStringView text);
-        void appendRun(QStringView text, bool wide);
+        enum class Encoding { Latin1, Wide };
+        void appendRun(QStringView text, Encoding encoding);
         void truncate(qsizetype length) noexcept;
         void shrink();
     };

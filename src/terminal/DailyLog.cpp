@@ -1,7 +1,8 @@
 #include "terminal/DailyLog.h"
 
+#include "platform/SystemReason.h"
+
 #include <cerrno>
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace {
 // trickle of two-byte chunks does not cost a piece each.
 constexpr qsizetype kPieceSize = 1024 * 1024;
 
-QString outOfMemory() { return QString::fromLocal8Bit(std::strerror(ENOMEM)); }
+QString outOfMemory() { return platform::systemReason(ENOMEM); }
 
 QString megabytes(qsizetype bytes) { return QStringLiteral("%1 MB").arg(bytes / (1024 * 1024)); }
 

@@ -1,6 +1,8 @@
 #include "terminal/Form1.h"
 
+#include "common/Program.h"
 #include "platform/AutoSizeLabels.h"
+#include "platform/Centring.h"
 #include "platform/Clickable.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
@@ -14,15 +16,13 @@
 #include "platform/WindowManager.h"
 #include "terminal/PictureButtons.h"
 #include "terminal/ReceivePane.h"
-#include "terminal/Windows.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QTimer>
 #include <limits>
 
+using platform::FontWeight;
 using platform::setTwipsGeometry;
 using platform::songFont;
 
@@ -40,7 +40,8 @@ terminal::ViewTraits smallViewTraits()
     };
 }
 
-// Automatic send: interval and step lamp colour for steps 1 to 6.
+// Automatic send: interval and step lamp colour for steps 1 to 6, the lamp
+// a paler green the shorter the period.
 struct AutoSendStep {
     int intervalMs;
     unsigned int lampColor;
@@ -49,40 +50,40 @@ constexpr AutoSendStep kAutoSendSteps[] = {
     {5000, 0x004000}, {2000, 0x008000}, {1000, 0x00C000}, {500, 0x00FF00}, {100, 0x80FF80}, {1, 0xC0FFC0},
 };
 
-QLabel* makeLabel(QWidget* parent, const QString& text, double points, bool bold, unsigned int textColor)
+QLabel* makeLabel(QWidget* parent, const QString& text, double points, FontWeight weight, unsigned int textColor)
 {
     auto* label = new QLabel(text, parent);
-    label->setFont(songFont(points, bold));
+    label->setFont(songFont(points, weight));
     platform::setTextColor(label, textColor);
     return label;
 }
 
 }  // namespace
 
-Form1::Form1() : TerminalView(smallViewTraits(), Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint)
+Form1::Form1(terminal::DailyLog& log)
+    : TerminalView(log, smallViewTraits(), Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint)
 {
     autoSendStep = 0;
     bitCount = 0;
     // No border and no caption bar: the caption shows on the taskbar entry only.
     // A fixed size and no maximize hint: it can be minimized, never maximized.
-    setWindowTitle(terminal::kWindowCaption);
+    setWindowTitle(program::kCaption);
     setWindowIcon(QIcon(pictures::kWindowIcon));
-    platform::setBackgroundColor(this, 0x000000);
+    platform::setBackgroundColor(this, palette::kBlack);
     setFixedSize(platform::twipsToPixels(7815), platform::twipsToPixels(7950));
     // Centred on the screen for its first showing.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    platform::centreOnScreen(this);
 
     Image1 = new platform::ClickImage(pictures::kSmallBanner, this);
-    Shape2 = new platform::Shape(0x404040, false, 0, this);
-    Shape8 = new platform::Shape(0x404040, false, 0, this);
-    Label12 = makeLabel(this, QString(), 10.5, false, 0xFFFFFF);
-    Label11 = makeLabel(this, QStringLiteral("COM"), 12, false, 0xFFFFFF);
-    Shape4 = new platform::Shape(0x00FF00, false, 0, this);
-    Shape7 = new platform::Shape(0x808080, true, 0x000000, this);
-    Label9 = makeLabel(this, QStringLiteral("めいれい:"), 12, true, 0x0080FF);
-    Label13 = makeLabel(this, QStringLiteral("ストップウオッチ"), 12, true, 0x0080FF);
-    Label14 = makeLabel(this, QStringLiteral("データ"), 12, true, 0x0080FF);
+    Shape2 = new platform::Shape(platform::Shape::Outline, palette::kDarkGrey, this);
+    Shape8 = new platform::Shape(platform::Shape::Outline, palette::kDarkGrey, this);
+    Label12 = makeLabel(this, QString(), 10.5, FontWeight::Regular, palette::kWhite);
+    Label11 = makeLabel(this, QStringLiteral("COM"), 12, FontWeight::Regular, palette::kWhite);
+    Shape4 = new platform::Shape(platform::Shape::Outline, palette::kBrightGreen, this);
+    Shape7 = new platform::Shape(platform::Shape::Filled, palette::kGrey, this);
+    Label9 = makeLabel(this, QStringLiteral("めいれい:"), 12, FontWeight::Bold, palette::kOrange);
+    Label13 = makeLabel(this, QStringLiteral("ストップウオッチ"), 12, FontWeight::Bold, palette::kOrange);
+    Label14 = makeLabel(this, QStringLiteral("データ"), 12, FontWeight::Bold, palette::kOrange);
     Quandel1 = new platform::Quandel(QStringLiteral("0:0:0:0:0"), 1, this);
     Quandel2 = new platform::Quandel(QStringLiteral("000000"), 4, this);
 
@@ -126,26 +127,23 @@ void Form1::layOut()
     setTwipsGeometry(Image1, 0, 120, 7785, 1320);
 
     setTwipsGeometry(Text4, 0, 1080, 7815, 5235);
-    Text4->setFont(songFont(12, true));
-    platform::setTextColor(Text4, 0x0080FF);
-    platform::setBackgroundColor(Text4, 0x000000);
 
     setTwipsGeometry(Shape2, 240, 6240, 1455, 375);
     setTwipsGeometry(Label8, 360, 6360, 1320, 240);
     Label8->setFont(songFont(12));
     Label8->setAlignment(Qt::AlignCenter);
-    platform::setTextColor(Label8, 0xFFFFFF);
+    platform::setTextColor(Label8, palette::kWhite);
 
     setTwipsGeometry(Shape8, 1800, 6240, 1575, 375);
     setTwipsGeometry(Label12, 1800, 6360, 1440, 330);
     Label12->setAlignment(Qt::AlignCenter);
 
     setTwipsGeometry(Label11, 3960, 6360, 495, 255);
-    platform::setBackgroundColor(Label11, 0x000000);
+    platform::setBackgroundColor(Label11, palette::kBlack);
     setTwipsGeometry(Label4, 4320, 6360, 195, 240);
     Label4->setText(QStringLiteral("P"));
     Label4->setFont(songFont(12));
-    platform::setTextColor(Label4, 0xFFFFFF);
+    platform::setTextColor(Label4, palette::kWhite);
     setTwipsGeometry(Shape4, 3840, 6480, 735, 375);
 
     setTwipsGeometry(Shape7, 4800, 6600, 915, 135);
@@ -153,18 +151,14 @@ void Form1::layOut()
     setTwipsGeometry(Shape5, 6360, 6600, 855, 135);
 
     setTwipsGeometry(Label9, 120, 6720, 1215, 255);
-    platform::setBackgroundColor(Label9, 0x000000);
+    platform::setBackgroundColor(Label9, palette::kBlack);
     setTwipsGeometry(Text2, 120, 7080, 7575, 240);
-    Text2->setFont(songFont(11.25));
-    Text2->setFrame(false);
-    Text2->setTextMargins(0, 0, 0, 0);
-    platform::setTextColor(Text2, 0xE0E0E0);
-    platform::setBackgroundColor(Text2, 0x404040);
+    platform::setTextColor(Text2, palette::kLightGrey);
 
     setTwipsGeometry(Label13, 120, 7320, 2775, 255);
-    platform::setBackgroundColor(Label13, 0x000000);
+    platform::setBackgroundColor(Label13, palette::kBlack);
     setTwipsGeometry(Label14, 4080, 7320, 855, 255);
-    platform::setBackgroundColor(Label14, 0x000000);
+    platform::setBackgroundColor(Label14, palette::kBlack);
     setTwipsGeometry(Quandel1, 120, 7560, 1845, 360);
     setTwipsGeometry(Quandel2, 4080, 7560, 1440, 360);
 
@@ -172,7 +166,7 @@ void Form1::layOut()
     setTwipsGeometry(Label10, 8400, 6000, 1200, 210);
     Label10->setFont(songFont(10.5));
     Label10->setAlignment(Qt::AlignCenter);
-    platform::setTextColor(Label10, 0xFFFFFF);
+    platform::setTextColor(Label10, palette::kWhite);
 
     // These four have no background of their own, and take their text's size
     // whenever their text changes, keeping their left and top edges.
@@ -249,7 +243,7 @@ void Form1::Command2_Click()
     if (autoSendStep == 7) {
         platform::setTimerInterval(Timer4, 0);
         autoSendStep = 0;
-        Shape7->setFillColor(0x000000);
+        Shape7->setFillColor(palette::kBlack);
     }
     if (autoSendStep >= 1) {
         const AutoSendStep& step = kAutoSendSteps[autoSendStep - 1];
@@ -273,7 +267,7 @@ void Form1::Timer7_Timer()
 
 void Form1::Command10_Click() { Text2->setTextChanging(QStringLiteral("\\BIGMODE")); }
 void Form1::Text2_Change() { sendLineChanged(); }
-void Form1::Command3_Click() { windows::showProperties(); }
+void Form1::Command3_Click() { emit propertiesRequested(); }
 void Form1::Command6_Click() { clearPane(); }
 void Form1::Command9_Click() { runProgramMessage(); }
 void Form1::Image1_Click() { bannerLink(); }
@@ -290,5 +284,3 @@ void Form1::countCharacters(qint64 characters)
 }
 
 void Form1::clockTextShown(const QString& text) { Quandel1->setValue(text); }
-
-void Form1::showOtherView() { windows::showForm3(); }

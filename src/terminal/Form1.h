@@ -15,7 +15,7 @@ class Quandel;
 class Form1 : public terminal::TerminalView {
     Q_OBJECT
 public:
-    Form1();
+    explicit Form1(terminal::DailyLog& log);
 
     // Window state of the small view only.
     quint8 autoSendStep = 0;
@@ -75,7 +75,6 @@ public:
 protected:
     void countCharacters(qint64 characters) override;
     void clockTextShown(const QString& text) override;
-    void showOtherView() override;
 
 private:
     void layOut();

@@ -1,5 +1,6 @@
 #include "terminal/Form3.h"
 
+#include "common/Program.h"
 #include "platform/AutoSizeLabels.h"
 #include "platform/Clickable.h"
 #include "platform/Colors.h"
@@ -12,11 +13,11 @@
 #include "terminal/LargeLayout.h"
 #include "terminal/PictureButtons.h"
 #include "terminal/ReceivePane.h"
-#include "terminal/Windows.h"
 
 #include <QLabel>
 #include <QTimer>
 
+using platform::FontWeight;
 using platform::setTwipsGeometry;
 using platform::songFont;
 
@@ -39,8 +40,8 @@ platform::ClickLabel* commandLabel(QWidget* parent, const QString& caption, doub
                                    double height)
 {
     auto* label = new platform::ClickLabel(caption, parent);
-    label->setFont(songFont(12, true));
-    platform::setBackgroundColor(label, 0x404040);
+    label->setFont(songFont(12, FontWeight::Bold));
+    platform::setBackgroundColor(label, palette::kDarkGrey);
     // No text colour of its own: the system's button text.
     label->setForegroundRole(QPalette::ButtonText);
     setTwipsGeometry(label, left, top, width, height);
@@ -51,8 +52,8 @@ platform::ClickLabel* commandLabel(QWidget* parent, const QString& caption, doub
 void styleFieldLabel(QLabel* label)
 {
     label->setFont(songFont(12));
-    platform::setBackgroundColor(label, 0x000000);
-    platform::setTextColor(label, 0xFFFFFF);
+    platform::setBackgroundColor(label, palette::kBlack);
+    platform::setTextColor(label, palette::kWhite);
 }
 
 // Transparent, white and centred: the clock and the status text.
@@ -60,18 +61,18 @@ void styleReadoutLabel(QLabel* label)
 {
     label->setFont(songFont(10.5));
     platform::setTransparentBackground(label);
-    platform::setTextColor(label, 0xFFFFFF);
+    platform::setTextColor(label, palette::kWhite);
     label->setAlignment(Qt::AlignCenter);
 }
 
 }  // namespace
 
-Form3::Form3()
-    : TerminalView(largeViewTraits(), Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+Form3::Form3(terminal::DailyLog& log)
+    : TerminalView(log, largeViewTraits(), Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
 {
-    setWindowTitle(terminal::kWindowCaption);
-    platform::setBackgroundColor(this, 0x000000);
+    setWindowTitle(program::kCaption);
+    platform::setBackgroundColor(this, palette::kBlack);
     // The restored client area; the registry shows the window maximized.
     setTwipsGeometry(this, 60, 345, 11175, 7935);
 
@@ -80,7 +81,7 @@ Form3::Form3()
     Label11 = new QLabel(QStringLiteral("COM"), this);
     Label13 = commandLabel(this, QStringLiteral("开始"), 3360, 0, 615, 255);
     Label14 = commandLabel(this, QStringLiteral("停止"), 3960, 0, 615, 255);
-    Shape3 = new platform::Shape(0x404040, false, 0, this);
+    Shape3 = new platform::Shape(platform::Shape::Outline, palette::kDarkGrey, this);
     Label9 = commandLabel(this, QStringLiteral("清除对话"), 7800, 0, 1095, 255);
     Command8 = terminal::makePictureButton(QStringLiteral("Enter"), this);
     Label16 = commandLabel(this, QStringLiteral(" 发送"), 5760, 7560, 855, 255);
@@ -113,9 +114,6 @@ void Form3::placeControls()
         autoSizeLabels_->add(label);
 
     setTwipsGeometry(Text4, 0, 270, 7395, 5370);
-    Text4->setFont(songFont(12, true));
-    platform::setTextColor(Text4, 0x0080FF);
-    platform::setBackgroundColor(Text4, 0x000000);
 
     // The Enter button lies inside the pane's area and is never moved. The pane
     // covers it, so it is reached by the keyboard: it holds the focus when the
@@ -124,11 +122,7 @@ void Form3::placeControls()
     Command8->setAutoDefault(true);
 
     setTwipsGeometry(Text2, 120, 7560, 5535, 240);
-    Text2->setFont(songFont(11.25));
-    Text2->setFrame(false);
-    Text2->setTextMargins(0, 0, 0, 0);
-    platform::setTextColor(Text2, 0xFFFFFF);
-    platform::setBackgroundColor(Text2, 0x404040);
+    platform::setTextColor(Text2, palette::kWhite);
 
     setTwipsGeometry(Image1, 6720, 6960, 2400, 990);
 
@@ -175,7 +169,7 @@ void Form3::Form_Load()
 void Form3::Form_Unload() { shutdown(); }
 void Form3::Label12_Click() { runProgramMessage(); }
 // The one dialog, which works on the small view's port object only.
-void Form3::Label15_Click() { windows::showProperties(); }
+void Form3::Label15_Click() { emit propertiesRequested(); }
 void Form3::Label13_Click() { connectAndReceive(); }
 void Form3::Label14_Click() { disconnectPort(); }
 void Form3::Label9_Click() { clearPane(); }
@@ -218,5 +212,3 @@ void Form3::followWindowSize()
     platform::setTwipsTop(Label16, layout.label16Top);
     platform::setTwipsLeft(Label16, layout.label16Left);
 }
-
-void Form3::showOtherView() { windows::showForm1(); }

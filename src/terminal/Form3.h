@@ -15,7 +15,7 @@ class PictureButton;
 class Form3 : public terminal::TerminalView {
     Q_OBJECT
 public:
-    Form3();
+    explicit Form3(terminal::DailyLog& log);
 
     // Controls (the shared ones are in TerminalView).
     platform::ClickLabel* Label12;  // " 运行程序"
@@ -46,9 +46,6 @@ public:
     void Timer1_Timer();
     void Timer2_Timer();
     void Timer3_Timer();
-
-protected:
-    void showOtherView() override;
 
 private:
     void placeControls();

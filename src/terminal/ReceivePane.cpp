@@ -2,6 +2,8 @@
 // and edits are in ReceivePaneInput.cpp.
 #include "terminal/ReceivePane.h"
 
+#include "platform/FramePacer.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPaintEvent>
@@ -12,10 +14,6 @@
 #include <new>
 
 namespace terminal {
-
-namespace {
-constexpr int kFrameInterval = 16;  // ms: about 60 refreshes a second at most
-}  // namespace
 
 ReceivePane::ReceivePane(QWidget* parent) : QAbstractScrollArea(parent)
 {
@@ -28,8 +26,11 @@ ReceivePane::ReceivePane(QWidget* parent) : QAbstractScrollArea(parent)
     layout_.setWidth(viewport()->width());
 
     refreshTimer_.setSingleShot(true);
-    refreshTimer_.setInterval(kFrameInterval);
-    connect(&refreshTimer_, &QTimer::timeout, this, [this] { refresh(true); });
+    refreshTimer_.setInterval(platform::FramePacer::kFrameMs);
+    connect(&refreshTimer_, &QTimer::timeout, this, [this] {
+        if (applyPendingChanges())
+            viewport()->update();
+    });
     connect(&blinkTimer_, &QTimer::timeout, this, [this] {
         caretShown_ = !caretShown_;
         viewport()->update();
@@ -81,7 +82,7 @@ qsizetype ReceivePane::caretPosition() const { return caret_; }
 void ReceivePane::setCaretPosition(qsizetype position)
 {
     preferredX_ = -1;
-    moveCaret(position, false);
+    moveCaret(position, Selection::Clear);
 }
 
 void ReceivePane::followTrim(const PaneText::Trimmed& trimmed)
@@ -108,10 +109,10 @@ void ReceivePane::scheduleRefresh()
         refreshTimer_.start();
 }
 
-void ReceivePane::refresh(bool repaint)
+bool ReceivePane::applyPendingChanges()
 {
     if (!refreshPending_)
-        return;
+        return false;
     refreshPending_ = false;
     const int rows = visibleRows();
     endTop_ = layout_.endTop(rows);
@@ -125,8 +126,7 @@ void ReceivePane::refresh(bool repaint)
     }
     top_ = std::min(layout_.clamped(top_), endTop_);
     syncScrollBar();
-    if (repaint)
-        viewport()->update();
+    return true;
 }
 
 void ReceivePane::syncScrollBar()
@@ -144,7 +144,7 @@ int ReceivePane::visibleRows() const { return std::max(1, viewport()->height() /
 
 void ReceivePane::scrollByRows(qsizetype rows)
 {
-    refresh(false);  // endTop_ must be current before it bounds the move
+    applyPendingChanges();  // endTop_ must be current before it bounds the move
     top_ = std::min(layout_.moved(top_, rows), endTop_);
     syncScrollBar();
     viewport()->update();
@@ -183,7 +183,7 @@ void ReceivePane::changeEvent(QEvent* event)
 
 void ReceivePane::paintEvent(QPaintEvent* event)
 {
-    refresh(false);  // a paint never shows a stale scroll position
+    applyPendingChanges();  // a paint never shows a stale scroll position
     QPainter painter(viewport());
     const QPalette& colors = palette();
     painter.fillRect(event->rect(), colors.brush(QPalette::Base));

@@ -7,9 +7,9 @@
 // has a ceiling: past the memory budget the oldest whole lines leave the top
 // (PaneText), and the caret, the selection and the view move with the text
 // that stays. CR LF, a lone LF and a lone CR each show as one line break,
-// also when CR and LF come in two chunks. The user can select and copy, and can type into it (the window's
-// Change handler then moves the caret to the end). The selection stays shown
-// when the pane loses the focus.
+// also when CR and LF come in two chunks. The user can select and copy, and
+// can type into it (the window's Change handler then moves the caret to the
+// end). The selection stays shown when the pane loses the focus.
 
 #include "terminal/PaneLayout.h"
 #include "terminal/PaneText.h"
@@ -47,17 +47,22 @@ signals:
 private:
     // Painting and the scroll bar follow changes at most once a frame.
     void scheduleRefresh();
-    void refresh(bool repaint);
+    // Brings the view's rows and the scroll bar up to what changed since they
+    // were last brought up; false when nothing had.
+    bool applyPendingChanges();
     void syncScrollBar();
     int visibleRows() const;
     void scrollByRows(qsizetype rows);
     // Moves caret, selection and view back by what left the top.
     void followTrim(const PaneText::Trimmed& trimmed);
 
-    // Caret and selection.
-    void moveCaret(qsizetype position, bool keepAnchor);
-    void moveCaretByRows(qsizetype rows, bool keepAnchor);
-    void moveCaretInRow(bool toEnd, bool keepAnchor);
+    // Caret and selection: a move either clears the selection or extends it
+    // from where it was anchored.
+    enum class Selection { Clear, Extend };
+    enum class RowEdge { Start, End };
+    void moveCaret(qsizetype position, Selection selection);
+    void moveCaretByRows(qsizetype rows, Selection selection);
+    void moveCaretInRow(RowEdge edge, Selection selection);
     qsizetype positionAt(QPoint point) const;
     QString selectedText() const;
     void restartBlink();
@@ -66,7 +71,9 @@ private:
     bool handleEditKey(QKeyEvent* event);
     bool handleMoveKey(QKeyEvent* event);
     void replaceSelection(const QString& text);
-    void deleteNextOrPrevious(bool next);
+    enum class Direction { Backward, Forward };
+    // Deletes the selection or, with none, the character on that side of the caret.
+    void deleteCharacter(Direction direction);
     void copySelection() const;
 
     void paintEvent(QPaintEvent* event) override;

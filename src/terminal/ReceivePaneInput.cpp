@@ -71,17 +71,17 @@ bool isTyping(const QKeyEvent* event)
 
 // --- caret and selection -----------------------------------------------------
 
-void ReceivePane::moveCaret(qsizetype position, bool keepAnchor)
+void ReceivePane::moveCaret(qsizetype position, Selection selection)
 {
     caret_ = std::clamp<qsizetype>(position, 0, text_.length());
-    if (!keepAnchor)
+    if (selection == Selection::Clear)
         anchor_ = caret_;
     caretIntoView_ = true;
     restartBlink();
     scheduleRefresh();
 }
 
-void ReceivePane::moveCaretByRows(qsizetype rows, bool keepAnchor)
+void ReceivePane::moveCaretByRows(qsizetype rows, Selection selection)
 {
     const RowPos from = layout_.rowOf(caret_);
     if (preferredX_ < 0) {
@@ -93,16 +93,17 @@ void ReceivePane::moveCaretByRows(qsizetype rows, bool keepAnchor)
     const BlockLayout laid(layout_, to.block);
     const int inBlock = std::min(laid.layout.lineAt(to.row).xToCursor(preferredX_), rowEnd(laid.layout, to.row));
     const int keptX = preferredX_;
-    moveCaret(laid.start + inBlock, keepAnchor);
+    moveCaret(laid.start + inBlock, selection);
     preferredX_ = keptX;
 }
 
-void ReceivePane::moveCaretInRow(bool toEnd, bool keepAnchor)
+void ReceivePane::moveCaretInRow(RowEdge edge, Selection selection)
 {
     const RowPos row = layout_.rowOf(caret_);
     const BlockLayout laid(layout_, row.block);
-    const int inBlock = toEnd ? rowEnd(laid.layout, row.row) : laid.layout.lineAt(row.row).textStart();
-    moveCaret(laid.start + inBlock, keepAnchor);
+    const int inBlock =
+        edge == RowEdge::End ? rowEnd(laid.layout, row.row) : laid.layout.lineAt(row.row).textStart();
+    moveCaret(laid.start + inBlock, selection);
 }
 
 qsizetype ReceivePane::positionAt(QPoint point) const
@@ -140,14 +141,14 @@ void ReceivePane::replaceSelection(const QString& text)
     const qsizetype inserted = text_.length() + trimmed.characters - before + (to - from);
     followTrim(trimmed);
     preferredX_ = -1;
-    moveCaret(from + inserted - trimmed.characters, false);
+    moveCaret(from + inserted - trimmed.characters, Selection::Clear);
     emit changed();
 }
 
-void ReceivePane::deleteNextOrPrevious(bool next)
+void ReceivePane::deleteCharacter(Direction direction)
 {
     if (caret_ == anchor_)
-        anchor_ = next ? nextPosition(text_, caret_) : previousPosition(text_, caret_);
+        anchor_ = direction == Direction::Forward ? nextPosition(text_, caret_) : previousPosition(text_, caret_);
     replaceSelection(QString());
 }
 
@@ -157,7 +158,7 @@ bool ReceivePane::handleMoveKey(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::SelectAll)) {
         anchor_ = 0;
-        moveCaret(text_.length(), true);
+        moveCaret(text_.length(), Selection::Extend);
         return true;
     }
     const auto key = std::find_if(std::begin(kMoveKeys), std::end(kMoveKeys), [event](const MoveKey& k) {
@@ -165,22 +166,22 @@ bool ReceivePane::handleMoveKey(QKeyEvent* event)
     });
     if (key == std::end(kMoveKeys))
         return false;
-    const bool select = event->matches(key->select);
+    const Selection selection = event->matches(key->select) ? Selection::Extend : Selection::Clear;
     const qsizetype page = std::max(1, visibleRows() - 1);
     if (key->step != Step::PreviousRow && key->step != Step::NextRow && key->step != Step::PreviousPage &&
         key->step != Step::NextPage)
         preferredX_ = -1;
     switch (key->step) {
-    case Step::PreviousChar: moveCaret(previousPosition(text_, caret_), select); break;
-    case Step::NextChar: moveCaret(nextPosition(text_, caret_), select); break;
-    case Step::PreviousRow: moveCaretByRows(-1, select); break;
-    case Step::NextRow: moveCaretByRows(1, select); break;
-    case Step::PreviousPage: moveCaretByRows(-page, select); break;
-    case Step::NextPage: moveCaretByRows(page, select); break;
-    case Step::RowStart: moveCaretInRow(false, select); break;
-    case Step::RowEnd: moveCaretInRow(true, select); break;
-    case Step::TextStart: moveCaret(0, select); break;
-    case Step::TextEnd: moveCaret(text_.length(), select); break;
+    case Step::PreviousChar: moveCaret(previousPosition(text_, caret_), selection); break;
+    case Step::NextChar: moveCaret(nextPosition(text_, caret_), selection); break;
+    case Step::PreviousRow: moveCaretByRows(-1, selection); break;
+    case Step::NextRow: moveCaretByRows(1, selection); break;
+    case Step::PreviousPage: moveCaretByRows(-page, selection); break;
+    case Step::NextPage: moveCaretByRows(page, selection); break;
+    case Step::RowStart: moveCaretInRow(RowEdge::Start, selection); break;
+    case Step::RowEnd: moveCaretInRow(RowEdge::End, selection); break;
+    case Step::TextStart: moveCaret(0, selection); break;
+    case Step::TextEnd: moveCaret(text_.length(), selection); break;
     }
     return true;
 }
@@ -195,9 +196,9 @@ bool ReceivePane::handleEditKey(QKeyEvent* event)
     } else if (event->matches(QKeySequence::Paste)) {
         replaceSelection(QGuiApplication::clipboard()->text());
     } else if (event->key() == Qt::Key_Backspace) {
-        deleteNextOrPrevious(false);
+        deleteCharacter(Direction::Backward);
     } else if (event->matches(QKeySequence::Delete)) {
-        deleteNextOrPrevious(true);
+        deleteCharacter(Direction::Forward);
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         replaceSelection(QStringLiteral("\n"));
     } else if (isTyping(event)) {
@@ -229,7 +230,8 @@ void ReceivePane::mousePressEvent(QMouseEvent* event)
         return;
     setFocus(Qt::MouseFocusReason);
     preferredX_ = -1;
-    moveCaret(positionAt(event->position().toPoint()), event->modifiers().testFlag(Qt::ShiftModifier));
+    moveCaret(positionAt(event->position().toPoint()),
+              event->modifiers().testFlag(Qt::ShiftModifier) ? Selection::Extend : Selection::Clear);
 }
 
 void ReceivePane::mouseMoveEvent(QMouseEvent* event)
@@ -237,7 +239,7 @@ void ReceivePane::mouseMoveEvent(QMouseEvent* event)
     // Dragging past the top or bottom edge scrolls, as the caret follows the pointer.
     if (event->buttons() & Qt::LeftButton) {
         preferredX_ = -1;
-        moveCaret(positionAt(event->position().toPoint()), true);
+        moveCaret(positionAt(event->position().toPoint()), Selection::Extend);
     }
 }
 

@@ -1,9 +1,12 @@
 #include "terminal/TerminalView.h"
 
+#include "common/Boxes.h"
+#include "common/Program.h"
+#include "common/SettingsStore.h"
 #include "platform/Clock.h"
+#include "platform/Colors.h"
 #include "platform/EventLoop.h"
-#include "platform/MessageBoxes.h"
-#include "platform/Notices.h"
+#include "platform/Fonts.h"
 #include "platform/SerialControl.h"
 #include "platform/Services.h"
 #include "platform/Shapes.h"
@@ -11,12 +14,9 @@
 #include "platform/ShortText.h"
 #include "platform/TextBox.h"
 #include "platform/Timers.h"
-#include "settings/SettingsStore.h"
 #include "terminal/CharacterCount.h"
-#include "terminal/DailyLog.h"
 #include "terminal/LogFileName.h"
 #include "terminal/ReceivePane.h"
-#include "terminal/Windows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,18 +24,30 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <new>
+#include <optional>
 
 namespace terminal {
 
 namespace {
-constexpr unsigned int kBlack = 0x000000;
-constexpr unsigned int kOrange = 0x0080FF;
-constexpr unsigned int kGreen = 0x008000;
-constexpr unsigned int kDarkRed = 0x000080;
+
 const QString kCarriageReturn = QString(QChar(13));
+
+// A stored text that is no number is refused as the port object refuses a
+// value; a number outside the range is left to the port object to refuse.
+template <typename Number>
+Number storedNumber(const QString& text, std::optional<Number> number, const QString& what, int first, int last)
+{
+    if (!number) {
+        throw platform::SerialError(QStringLiteral("The stored %1 \"%2\" is not a number from %3 to %4.")
+                                        .arg(what, platform::shortened(text), QString::number(first),
+                                             QString::number(last)));
+    }
+    return *number;
+}
+
 }  // namespace
 
-TerminalView::TerminalView(ViewTraits traits, Qt::WindowFlags flags)
+TerminalView::TerminalView(DailyLog& log, ViewTraits traits, Qt::WindowFlags flags)
     : QWidget(nullptr, flags),
       Text1(new QLineEdit(this)),
       Label2(new QLabel(this)),
@@ -43,19 +55,29 @@ TerminalView::TerminalView(ViewTraits traits, Qt::WindowFlags flags)
       Label6(new QLabel(this)),
       Label8(new QLabel(this)),
       Label10(new QLabel(this)),
-      Shape5(new platform::Shape(0x808080, true, kBlack, this)),
-      Shape6(new platform::Shape(0x808080, true, kBlack, this)),
+      Shape5(new platform::Shape(platform::Shape::Filled, palette::kGrey, this)),
+      Shape6(new platform::Shape(platform::Shape::Filled, palette::kGrey, this)),
       Text4(new ReceivePane(this)),
       Text2(new platform::LineTextBox(this)),
       MSComm1(new platform::SerialControl(this)),
       Timer1(platform::makeTimer(this, 51)),
       Timer2(platform::makeTimer(this, 100)),
       Timer3(platform::makeTimer(this, 200)),
-      traits_(std::move(traits))
+      traits_(std::move(traits)),
+      session_(*MSComm1, log, *this)
 {
     Text1->hide();
     Label2->hide();
     Label6->hide();
+    // The pane and the send line look alike in both views; each view places
+    // them, and gives its send line its text colour.
+    Text4->setFont(platform::songFont(12, platform::FontWeight::Bold));
+    platform::setTextColor(Text4, palette::kOrange);
+    platform::setBackgroundColor(Text4, palette::kBlack);
+    Text2->setFont(platform::songFont(11.25));
+    Text2->setFrame(false);
+    Text2->setTextMargins(0, 0, 0, 0);
+    platform::setBackgroundColor(Text2, palette::kDarkGrey);
 }
 
 // --- load step -------------------------------------------------------------
@@ -67,58 +89,42 @@ void TerminalView::loadStep()
     const QDateTime now = platform::services().clock->now();
     Text1->setText(LogFileName(logDateAtLoad(timeText(now.time()), now.date())));
     hide();
-    windows::showForm2();
+    emit splashRequested();
 }
 
 void TerminalView::applyStoredSettings()
 {
-    using settings::SettingsStore;
+    using program::SettingsStore;
     // Told once, at the start; every key then reads as its default.
     const QString readFailure = SettingsStore::takeReadFailure();
     if (!readFailure.isEmpty())
-        warn(readFailure + QStringLiteral("\nThe program goes on with the default settings."));
+        program::showWarning(readFailure + QStringLiteral("\nThe program goes on with the default settings."));
     // A stored value that cannot be used is reported as the dialog reports a
     // refused setting; the port object keeps its previous value.
     const auto apply = [this](const auto& setMember) {
         try {
             setMember();
         } catch (const platform::SerialError& error) {
-            warn(error.text());
+            program::showWarning(error.text());
         }
     };
     apply([&] { MSComm1->setSettings(SettingsStore::settingsText()); });
     Label2->setText(MSComm1->Settings());
 
+    using platform::SerialControl;
     const QString portText = SettingsStore::commPortText();
     apply([&] {
-        const auto port = SettingsStore::toInt16(portText);
-        if (!port)
-            throw platform::SerialError(QStringLiteral("The stored port number \"%1\" is not a number from 1 to 16.")
-                                            .arg(platform::shortened(portText)));
-        MSComm1->setCommPort(*port);
+        MSComm1->setCommPort(storedNumber(portText, SettingsStore::toInt16(portText), QStringLiteral("port number"),
+                                          SerialControl::kFirstPort, SerialControl::kLastPort));
     });
     Label4->setText(QString::number(MSComm1->CommPort()));
 
     const QString flowText = SettingsStore::handshakingText();
     apply([&] {
-        const auto flow = SettingsStore::toInt32(flowText);
-        if (!flow)
-            throw platform::SerialError(QStringLiteral("The stored flow control \"%1\" is not a number from 0 to 3.")
-                                            .arg(platform::shortened(flowText)));
-        MSComm1->setHandshaking(*flow);
+        MSComm1->setHandshaking(storedNumber(flowText, SettingsStore::toInt32(flowText), QStringLiteral("flow control"),
+                                             0, SerialControl::kLastHandshaking));
     });
     Label6->setText(QString::number(MSComm1->Handshaking()));
-}
-
-void TerminalView::warn(const QString& text)
-{
-    platform::services().messages->show(text, kProgramTitle, platform::MessageIcon::Exclamation);
-}
-
-void showNotice(const QString& text)
-{
-    if (platform::Notices* notices = platform::services().notices)
-        notices->show(text, kProgramTitle);
 }
 
 // --- connect, receive, disconnect, rollover -----------------------------------
@@ -131,15 +137,14 @@ void TerminalView::connectAndReceive()
     const QString statusBefore = Label8->text();
     Label8->setText(traits_.connectedText);
     try {
-        MSComm1->setPortOpen(true);
+        session_.open();
     } catch (const platform::SerialError& error) {
         // Back to idle, so the user can pick another port and try again.
         receiving = 0;
         Label8->setText(statusBefore);
-        warn(error.text());
+        program::showWarning(error.text());
         return;
     }
-    outOfMemoryTold_ = false;
     for (;;) {
         platform::yieldToEventLoop();
         if (platform::programEnded() || receiving != 1)
@@ -147,7 +152,7 @@ void TerminalView::connectAndReceive()
         try {
             receivePass();
         } catch (const std::bad_alloc&) {
-            tellOutOfMemory();  // the loop goes on; the next pass may find memory again
+            session_.tellOutOfMemory();  // the loop goes on; the next pass may find memory again
         }
     }
 }
@@ -158,72 +163,15 @@ void TerminalView::receivePass()
         endConnection();
         return;
     }
-    qint16 waiting = 0;
-    try {
-        waiting = MSComm1->InBufferCount();
-    } catch (const platform::SerialError&) {
-        return;  // closed under the loop: nothing to read this pass
-    }
-    if (waiting < 2)
+    if (!session_.chunkWaiting())
         return;
-    Shape6->setFillColor(kOrange);
-    takeChunk(true);
+    Shape6->setFillColor(palette::kOrange);
+    session_.takeChunk();
 }
 
-void TerminalView::takeChunk(bool show)
-{
-    QString chunk;
-    try {
-        chunk = MSComm1->Input();
-    } catch (const platform::SerialError&) {
-        return;
-    } catch (const std::bad_alloc&) {
-        // The bytes were taken but their text could not be made: the log
-        // still gets them, the pane not.
-        show = false;
-        tellOutOfMemory();
-    }
-    countCharacters(characterCount(chunk));
-    // The log gets exactly the bytes that arrived; what cannot be written now
-    // is held and written first once the log can be written again.
-    windows::dailyLog().append(Text1->text().trimmed(), MSComm1->lastInputBytes());
-    if (show)
-        Text4->appendChunk(chunk);
-}
+QString TerminalView::logPath() const { return Text1->text().trimmed(); }
 
-void TerminalView::takeWhatWasRead(bool show)
-{
-    try {
-        bool waiting = false;
-        try {
-            waiting = MSComm1->InBufferCount() > 0;  // even a single byte: nothing more will join it
-        } catch (const platform::SerialError&) {
-        }
-        if (waiting)
-            takeChunk(show);
-        else
-            windows::dailyLog().append(Text1->text().trimmed(), QByteArray());
-    } catch (const std::bad_alloc&) {
-        tellOutOfMemory();
-    }
-}
-
-void TerminalView::closePortAfterTaking(bool show)
-{
-    takeWhatWasRead(show);
-    MSComm1->setPortOpen(false);
-}
-
-void TerminalView::tellOutOfMemory()
-{
-    if (outOfMemoryTold_)
-        return;
-    outOfMemoryTold_ = true;
-    try {
-        showNotice(QStringLiteral("Not enough memory to show everything received; the daily log has it."));
-    } catch (const std::bad_alloc&) {
-    }
-}
+void TerminalView::showChunk(const QString& chunk) { Text4->appendChunk(chunk); }
 
 void TerminalView::disconnectPort()
 {
@@ -240,10 +188,10 @@ void TerminalView::endConnection()
     receiving = 0;
     const bool vanished = MSComm1->deviceVanished();
     const QString vanishedText = vanished ? MSComm1->vanishedText() : QString();
-    closePortAfterTaking(true);
+    session_.closeAfterTaking(ReceiveSession::LogAndPane);
     Label8->setText(traits_.disconnectedText);
     if (vanished)
-        showNotice(vanishedText);
+        program::showNotice(vanishedText);
 }
 
 void TerminalView::rolloverCheck()
@@ -259,7 +207,7 @@ void TerminalView::sendCommand()
 {
     if (receiving != 1)
         return;
-    Shape6->setFillColor(kGreen);
+    Shape6->setFillColor(palette::kGreen);
     const QString line = Text2->text();
     countCharacters(characterCount(line) + 1);
     if (!line.isEmpty() || traits_.sendsEmptyLine) {
@@ -284,7 +232,7 @@ void TerminalView::enterCommand()
         QApplication::beep();
         return;
     }
-    Shape6->setFillColor(kGreen);
+    Shape6->setFillColor(palette::kGreen);
 }
 
 void TerminalView::sendLineKeyPress(int characterCode)
@@ -301,31 +249,8 @@ void TerminalView::clockTick()
         Label10->setText(traits_.idleClockText);
     if (receiving != 1)
         return;
-    const bool atLimit = swDays == 255 && swHours == 23 && swMinutes == 59 && swSeconds == 59 && swTenths == 9;
-    if (!atLimit) {  // the clock stops at its longest text instead of wrapping
-        if (++swTenths == 10) {
-            swTenths = 0;
-            ++swSeconds;
-        }
-        if (swSeconds > 59) {
-            swSeconds = 0;
-            ++swMinutes;
-        }
-        if (swMinutes > 59) {
-            swMinutes = 0;
-            ++swHours;
-        }
-        if (swHours > 23) {
-            swHours = 0;
-            ++swDays;
-        }
-    }
-    const QString text = QStringLiteral("%1:%2:%3:%4:%5")
-                             .arg(swDays)
-                             .arg(swHours)
-                             .arg(swMinutes)
-                             .arg(swSeconds)
-                             .arg(swTenths);
+    stopwatch_.tick();
+    const QString text = stopwatch_.text();
     if (Label10->text() != text)
         Label10->setText(text);
     clockTextShown(Label10->text());
@@ -333,14 +258,14 @@ void TerminalView::clockTick()
 
 void TerminalView::heartbeatTick()
 {
-    Shape5->setFillColor(kBlack);
+    Shape5->setFillColor(palette::kBlack);
     if (++blinkCount == 6) {
         blinkCount = 0;
-        Shape5->setFillColor(kDarkRed);
+        Shape5->setFillColor(palette::kDarkRed);
     }
 }
 
-void TerminalView::activityLampOff() { Shape6->setFillColor(kBlack); }
+void TerminalView::activityLampOff() { Shape6->setFillColor(palette::kBlack); }
 
 // --- view switch ---------------------------------------------------------------
 
@@ -358,8 +283,8 @@ void TerminalView::switchToOtherView()
 {
     disconnectPort();
     if (MSComm1->PortOpen())
-        closePortAfterTaking(true);
-    showOtherView();
+        session_.closeAfterTaking(ReceiveSession::LogAndPane);
+    emit otherViewRequested();
     hide();
 }
 
@@ -371,7 +296,7 @@ void TerminalView::clearPane() { Text4->setText(QString()); }
 
 void TerminalView::runProgramMessage()
 {
-    platform::services().messages->show(traits_.runProgramText, kProgramTitle, platform::MessageIcon::None);
+    program::showMessage(traits_.runProgramText);
 }
 
 void TerminalView::bannerLink()
@@ -379,9 +304,9 @@ void TerminalView::bannerLink()
     // The address goes to the opener as its one argument; anything but a web
     // page (an option, a local file, a script) is not handed on. The window
     // then stays where it is, under the warning.
-    const QString address = settings::SettingsStore::homePage();
+    const QString address = program::SettingsStore::homePage();
     if (!platform::isWebAddress(address)) {
-        warn(QStringLiteral("The home page \"%1\" is not an http or https address; nothing was opened.")
+        program::showWarning(QStringLiteral("The home page \"%1\" is not an http or https address; nothing was opened.")
                  .arg(platform::shortened(address)));
         return;
     }
@@ -393,7 +318,7 @@ void TerminalView::bannerLink()
 
 void TerminalView::shutdown()
 {
-    takeWhatWasRead(false);  // the program ends: the log gets it, the pane need not
+    session_.takeWhatWasRead(ReceiveSession::LogOnly);  // the program ends: the pane need not show it
     if (MSComm1->PortOpen())
         MSComm1->setPortOpen(false);
     platform::endProgram();

@@ -1,9 +1,14 @@
 #pragma once
 // What the two terminal views share: the window state, the elements both
 // carry under the same names, and the behaviour of the load step, connect and
-// receive, disconnect, the midnight rollover, send and Enter, the clock, the
-// lamps, the view switch and shutdown. Form1 (small) and Form3 (large) bind
-// their controls' events to these and pass in what differs between them.
+// the receive loop, disconnect, the midnight rollover, send and Enter, the
+// clock, the lamps, the view switch and shutdown. Form1 (small) and Form3
+// (large) bind their controls' events to these and pass in what differs
+// between them. What a receive pass does with the port and the daily log is
+// the ReceiveSession's, the clock's arithmetic the Stopwatch's.
+
+#include "terminal/ReceiveSession.h"
+#include "terminal/Stopwatch.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +26,7 @@ class Shape;
 
 namespace terminal {
 
+class DailyLog;
 class ReceivePane;
 
 // What differs between the two views.
@@ -33,11 +39,12 @@ struct ViewTraits {
     QString runProgramText;    // the run-program message
 };
 
-class TerminalView : public QWidget {
+class TerminalView : public QWidget, private ReceiveSession::Window {
     Q_OBJECT
 public:
     // Window state: all zero when the window is created, never reset together.
-    // Only this window's handlers change them (tests read them).
+    // Only this window's handlers change them (tests read them); the clock
+    // fields are the stopwatch's to move.
     qint16 swTenths = 0;
     quint8 swSeconds = 0;
     quint8 swMinutes = 0;
@@ -46,7 +53,8 @@ public:
     quint8 receiving = 0;
     quint8 blinkCount = 0;
 
-    // Elements both views carry (each window places and styles them).
+    // Elements both views carry: each window places them, and styles those
+    // that look different in the two.
     QLineEdit* Text1;              // hidden: the daily log file's path
     QLabel* Label2;                // hidden: the settings text
     QLabel* Label4;                // the port number
@@ -62,16 +70,23 @@ public:
     QTimer* Timer2;  // 100 ms: clock (the large view lays out first)
     QTimer* Timer3;  // 200 ms: lamps
 
-    const ViewTraits& traits() const { return traits_; }
-
     // The window's Unload event: closing it by any means ends the program.
     virtual void Form_Unload() = 0;
 
+signals:
+    // What the window asks of the others, which the program's wiring shows:
+    // the splash screen (the load step's last step), the other view (the
+    // switch, on a keyword), the port settings dialog.
+    void splashRequested();
+    void otherViewRequested();
+    void propertiesRequested();
+
 protected:
-    TerminalView(ViewTraits traits, Qt::WindowFlags flags);
+    // Both views append to the one daily log.
+    TerminalView(DailyLog& log, ViewTraits traits, Qt::WindowFlags flags);
 
     // Load step: show, apply the stored settings to MSComm1 and show them in
-    // the labels, work out the log path, hide, show the splash.
+    // the labels, work out the log path, hide, ask for the splash screen.
     void loadStep();
     // Connect, then the receive loop until disconnect (or until the device
     // goes away, which disconnects as the command does); returns when it ends.
@@ -95,40 +110,27 @@ protected:
     void shutdown();
 
     // The small view counts characters moved into its bit counter.
-    virtual void countCharacters(qint64 characters) { Q_UNUSED(characters); }
+    void countCharacters(qint64 characters) override { Q_UNUSED(characters); }
     // The small view copies the clock text to its readout.
     virtual void clockTextShown(const QString& text) { Q_UNUSED(text); }
-    // Shows the other view (loading it the first time).
-    virtual void showOtherView() = 0;
 
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The text of the log-path holder, blanks removed.
+    QString logPath() const override;
+    void showChunk(const QString& chunk) override;
+
     // Disconnect, close the port, show the other view, hide this one.
     void switchToOtherView();
     void receivePass();
-    // Reads every waiting byte: counted, logged and, if show, shown in the pane.
-    void takeChunk(bool show);
-    // What the port object has already taken from the device goes to the
-    // log (and, if show, to the pane) before the port closes; the log's held
-    // bytes get one more try.
-    void takeWhatWasRead(bool show);
-    void closePortAfterTaking(bool show);
     // The disconnect proper, for the command and for a device that went away.
     void endConnection();
-    void tellOutOfMemory();
     void applyStoredSettings();
-    void warn(const QString& text);
 
     ViewTraits traits_;
-    bool outOfMemoryTold_ = false;  // in this connection
+    ReceiveSession session_;
+    Stopwatch stopwatch_{swTenths, swSeconds, swMinutes, swHours, swDays};
 };
-
-// The program's title: the message boxes' caption and the settings' application.
-inline const QString kProgramTitle = QStringLiteral("Quorrel");
-inline const QString kWindowCaption = QStringLiteral("Velmo终端 Ver2.1");
-
-// Tells the user without waiting for them: a receive loop goes on meanwhile.
-void showNotice(const QString& text);
 
 }  // namespace terminal

@@ -2,7 +2,7 @@
 
 #include "terminal/Form1.h"
 #include "terminal/Form3.h"
-#include "terminal/Windows.h"
+#include "app/Windows.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -60,7 +60,7 @@ TerminalFixture::TerminalFixture(View shown)
 {
 }
 
-TerminalFixture::~TerminalFixture() { windows::resetForTests(); }
+TerminalFixture::~TerminalFixture() { windows::destroyAll(); }
 
 void TerminalFixture::connect()
 {

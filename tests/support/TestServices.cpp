@@ -1,5 +1,6 @@
 #include "support/TestServices.h"
 
+#include "common/Program.h"
 #include "platform/EventLoop.h"
 
 namespace testing {
@@ -28,6 +29,7 @@ TestServices::TestServices()
       saved_(platform::services())
 {
     platform::Services& services = platform::services();
+    services.application = program::kTitle;
     services.clock = &clock;
     services.settings = settings_.get();
     services.messages = &messages;

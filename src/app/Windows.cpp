@@ -1,5 +1,7 @@
-#include "terminal/Windows.h"
+#include "app/Windows.h"
 
+#include "common/Boxes.h"
+#include "platform/Centring.h"
 #include "platform/WindowManager.h"
 #include "settings/frmProperties.h"
 #include "splash/Form2.h"
@@ -25,13 +27,24 @@ Registry& registry()
     static Registry instance;
     return instance;
 }
+
+void wire(terminal::TerminalView& view, void (*showOtherView)())
+{
+    using terminal::TerminalView;
+    QObject::connect(&view, &TerminalView::splashRequested, &view, &showForm2);
+    QObject::connect(&view, &TerminalView::otherViewRequested, &view, showOtherView);
+    QObject::connect(&view, &TerminalView::propertiesRequested, &view, &showProperties);
+}
 }  // namespace
 
 Form1& form1()
 {
-    if (!registry().form1)
-        registry().form1 = std::make_unique<Form1>();
-    return *registry().form1;
+    Registry& r = registry();
+    if (!r.form1) {
+        r.form1 = std::make_unique<Form1>(dailyLog());
+        wire(*r.form1, &showForm3);
+    }
+    return *r.form1;
 }
 
 void showForm1() { platform::showAsLeft(&form1()); }
@@ -40,9 +53,10 @@ void showForm3()
 {
     Registry& r = registry();
     if (!r.form3) {
-        r.form3 = std::make_unique<Form3>();
+        r.form3 = std::make_unique<Form3>(dailyLog());
+        wire(*r.form3, &showForm1);
         r.form3->Form_Load();
-        r.form3->showMaximized();  // it opens maximized
+        r.form3->showMaximized();
         return;
     }
     platform::showAsLeft(r.form3.get());  // later only made visible again, as it was left
@@ -55,8 +69,9 @@ void showForm2()
     Registry& r = registry();
     if (!r.form2) {
         r.form2 = std::make_unique<Form2>();
+        QObject::connect(r.form2.get(), &Form2::slideEnded, r.form2.get(), &showForm1);
         r.form2->Form_Load();
-        r.form2->centreOnScreen();
+        platform::centreOnScreen(r.form2.get());
         r.form2->show();
         return;
     }
@@ -75,6 +90,7 @@ void showProperties()
         Form1& owner = form1();
         r.properties = std::make_unique<frmProperties>(
             settings::PortTarget{owner.MSComm1, owner.Label2, owner.Label4, owner.Label6});
+        QObject::connect(r.properties.get(), &frmProperties::unloadRequested, r.properties.get(), &unloadProperties);
         r.properties->Form_Load();
     }
     r.properties->show();
@@ -98,7 +114,7 @@ terminal::DailyLog& dailyLog()
 {
     Registry& r = registry();
     if (!r.log)
-        r.log = std::make_unique<terminal::DailyLog>(terminal::showNotice);
+        r.log = std::make_unique<terminal::DailyLog>(program::showNotice);
     return *r.log;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// One instance per window, created on first use. The windows reach each other
-// only through these functions.
+// The program's wiring: one instance per window, created on first use. The
+// windows know nothing of each other; what one asks of another (a window to
+// show, the dialog to go) it signals, and the registry, which connects every
+// window it creates, does it.
 
 class Form1;
 class Form2;
@@ -40,6 +42,5 @@ terminal::DailyLog& dailyLog();
 // Destroys every window and the daily log (at the end of the program, before
 // the application object goes); the next use starts afresh, which tests rely on.
 void destroyAll();
-inline void resetForTests() { destroyAll(); }
 
 }  // namespace windows

@@ -1,13 +1,14 @@
 #pragma once
-// The three stored port settings, application "Quorrel", section
-// "Properties", every value a text; and the banners' web page address.
+// The program's stored settings, under its title: the three port settings in
+// section "Properties", every value a text, which the terminal views read at
+// their load and the settings dialog writes; and the banners' web page
+// address.
 
 #include <QString>
 #include <optional>
 
-namespace settings {
+namespace program {
 
-inline const QString kApplication = QStringLiteral("Quorrel");
 inline const QString kPropertiesSection = QStringLiteral("Properties");
 
 class SettingsStore {
@@ -32,4 +33,4 @@ public:
     static QString homePage();
 };
 
-}  // namespace settings
+}  // namespace program
