@@ -7,23 +7,20 @@
 //
 //   bench_cadence [--seconds N]    (default 60: how long the clock is watched)
 
-#include "support/Script.h"
-#include "support/TerminalFixture.h"
-
+#include "app/Windows.h"
 #include "platform/EventLoop.h"
 #include "platform/Quandel.h"
 #include "platform/TextBox.h"
 #include "splash/Form2.h"
+#include "support/Script.h"
+#include "support/TerminalFixture.h"
 #include "terminal/Form1.h"
-#include "app/Windows.h"
 
 #include <QApplication>
 #include <QTimer>
-
 #include <algorithm>
-#include <cmath>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -41,7 +38,7 @@ constexpr double kDriftGoalMs = 100;  // a minute
 
 double wallSeconds()
 {
-    timespec ts {};
+    timespec ts{};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
@@ -76,7 +73,7 @@ private:
         }
     }
 
-    std::atomic<bool> stop_ {false};
+    std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
     std::vector<double> arrivals_;
     std::thread thread_;  // last: it starts once the rest is ready
@@ -234,8 +231,8 @@ void CadenceRun::report() const
             figures += text;
         }
         std::printf("step %4d ms   %s ms\n", step.periodMs, figures.empty() ? "-" : figures.c_str());
-        std::printf("               (click to first tick | the next %d)   goal each %.0f to %.0f ms: %s\n",
-                    kIntervals, low, high, verdict(met));
+        std::printf("               (click to first tick | the next %d)   goal each %.0f to %.0f ms: %s\n", kIntervals,
+                    low, high, verdict(met));
     }
     if (clock_.ticks > 1) {
         const double perMinute = clock_.driftMs() * 60 / clock_.spanSeconds();

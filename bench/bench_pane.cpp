@@ -167,16 +167,18 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     platform::installFontSubstitutions();
 
-    const std::vector<QString> deviceLike = makeChunks(
-        {QStringLiteral("温度"), QStringLiteral("status=OK"), QStringLiteral("value=0x1F3A"), QStringLiteral("电压 12.04V"),
-         QStringLiteral("sensor"), QStringLiteral("ERR"), QStringLiteral("[INFO]"), QStringLiteral("count")});
-    const std::vector<QString> ascii = makeChunks(
-        {QStringLiteral("temp=25.3"), QStringLiteral("status=OK"), QStringLiteral("value=0x1F3A"),
-         QStringLiteral("volt=12.04V"), QStringLiteral("sensor"), QStringLiteral("ERR"), QStringLiteral("[INFO]"),
-         QStringLiteral("count")});
-    const std::vector<QString> gbkHeavy = makeChunks(
-        {QStringLiteral("温度25.3度"), QStringLiteral("状态正常"), QStringLiteral("电压12.04伏"), QStringLiteral("传感器"),
-         QStringLiteral("错误"), QStringLiteral("[信息]"), QStringLiteral("计数"), QStringLiteral("value=0x1F3A")});
+    const std::vector<QString> deviceLike =
+        makeChunks({QStringLiteral("温度"), QStringLiteral("status=OK"), QStringLiteral("value=0x1F3A"),
+                    QStringLiteral("电压 12.04V"), QStringLiteral("sensor"), QStringLiteral("ERR"),
+                    QStringLiteral("[INFO]"), QStringLiteral("count")});
+    const std::vector<QString> ascii =
+        makeChunks({QStringLiteral("temp=25.3"), QStringLiteral("status=OK"), QStringLiteral("value=0x1F3A"),
+                    QStringLiteral("volt=12.04V"), QStringLiteral("sensor"), QStringLiteral("ERR"),
+                    QStringLiteral("[INFO]"), QStringLiteral("count")});
+    const std::vector<QString> gbkHeavy =
+        makeChunks({QStringLiteral("温度25.3度"), QStringLiteral("状态正常"), QStringLiteral("电压12.04伏"),
+                    QStringLiteral("传感器"), QStringLiteral("错误"), QStringLiteral("[信息]"), QStringLiteral("计数"),
+                    QStringLiteral("value=0x1F3A")});
 
     {
         auto pane = makePane();

@@ -18,11 +18,10 @@
 //
 // Offscreen by default; bench/run.sh --xvfb runs it under Xvfb with openbox.
 
+#include "platform/EventLoop.h"
 #include "receive/Report.h"
 #include "receive/Runs.h"
 #include "receive/Streams.h"
-
-#include "platform/EventLoop.h"
 
 #include <QTemporaryDir>
 #include <csignal>
@@ -116,7 +115,8 @@ int main(int argc, char** argv)
     const std::optional<Stream> ascii = makeStream(Text::Ascii, options->bytes);
     const std::optional<Stream> gbk = makeStream(Text::MixedGbk, options->bytes);
     if (!ascii || !gbk || !folder.isValid()) {
-        std::fprintf(stderr, "cannot prepare the streams (is GBK available to QStringEncoder?) or a temporary folder\n");
+        std::fprintf(stderr,
+                     "cannot prepare the streams (is GBK available to QStringEncoder?) or a temporary folder\n");
         return 1;
     }
 
@@ -125,6 +125,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "run %d of %d\n", i + 1, options->runs);
         runs.push_back(runOnce(*options, *ascii, *gbk));
     }
-    const Setting setting {describePlatform(runs), describeDispatcher()};
+    const Setting setting{describePlatform(runs), describeDispatcher()};
     return report(*options, setting, runs) ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // The clock, the lamps, the live readouts and the automatic send of the small view.
 
+#include "app/Windows.h"
 #include "platform/Quandel.h"
 #include "platform/SerialControl.h"
 #include "platform/Shapes.h"
@@ -9,7 +10,6 @@
 #include "support/TerminalFixture.h"
 #include "terminal/Form1.h"
 #include "terminal/Form3.h"
-#include "app/Windows.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -148,9 +148,9 @@ private slots:
     void everyTimerIsPrecise_data()
     {
         QTest::addColumn<QString>("timer");
-        for (const char* timer : {"Form1.Timer1", "Form1.Timer2", "Form1.Timer3", "Form1.Timer4", "Form1.Timer5",
-                                  "Form1.Timer7", "Form3.Timer1", "Form3.Timer2", "Form3.Timer3", "Form2.Timer1",
-                                  "Form2.Timer2"})
+        for (const char* timer :
+             {"Form1.Timer1", "Form1.Timer2", "Form1.Timer3", "Form1.Timer4", "Form1.Timer5", "Form1.Timer7",
+              "Form3.Timer1", "Form3.Timer2", "Form3.Timer3", "Form2.Timer1", "Form2.Timer2"})
             QTest::newRow(timer) << QString(timer);
     }
     void everyTimerIsPrecise()
@@ -249,10 +249,11 @@ private slots:
         });
         QByteArray sent;
         testing::Script script(5000);
-        script.waitUntil([&] {
-                  sent += f.pty.readAvailable();
-                  return sent.size() >= 8;
-              })
+        script
+            .waitUntil([&] {
+                sent += f.pty.readAvailable();
+                return sent.size() >= 8;
+            })
             .pause(30)  // later ticks find the line empty and write nothing
             .then([&] { f.form.Command4_Click(); });
         const bool finished = f.receiveWhile(script);
@@ -273,8 +274,9 @@ private slots:
                 f.form.Command2_Click();  // 1 ms
         });
         for (const QString& piece : pieces) {
-            script.then([&, piece] { QTest::keyClicks(f.form.Text2, piece); })
-                .waitUntil([&] { return f.form.Text2->text().isEmpty(); });
+            script.then([&, piece] { QTest::keyClicks(f.form.Text2, piece); }).waitUntil([&] {
+                return f.form.Text2->text().isEmpty();
+            });
         }
         script.pause(30).then([&] { f.form.Command4_Click(); });
         const bool finished = f.receiveWhile(script);

@@ -63,8 +63,7 @@ struct Logged {
     explicit Logged(qsizetype budget = DailyLog::kHoldBudget)
         : log([this](const QString& text) { told << text; },
               [this](const QString&, std::span<const QByteArrayView> pieces) { return file.append(pieces); }, budget)
-    {
-    }
+    {}
 };
 
 QByteArray numbered(int n, qsizetype size)
@@ -226,15 +225,24 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");  // empty: written
-        QTest::newRow("new file") << "new" << "";
-        QTest::newRow("existing file") << "file" << "";
-        QTest::newRow("link to a file") << "link" << "";
-        QTest::newRow("missing folder") << "missing folder" << "No such file or directory";
-        QTest::newRow("directory") << "directory" << "Is a directory";
-        QTest::newRow("FIFO without a reader") << "fifo" << "It is a FIFO, not a regular file";
-        QTest::newRow("FIFO with a reader") << "fifo with reader" << "It is a FIFO, not a regular file";
-        QTest::newRow("device") << "device" << "It is a device, not a regular file";
-        QTest::newRow("dangling link into a missing folder") << "dangling link" << "No such file or directory";
+        QTest::newRow("new file") << "new"
+                                  << "";
+        QTest::newRow("existing file") << "file"
+                                       << "";
+        QTest::newRow("link to a file") << "link"
+                                        << "";
+        QTest::newRow("missing folder") << "missing folder"
+                                        << "No such file or directory";
+        QTest::newRow("directory") << "directory"
+                                   << "Is a directory";
+        QTest::newRow("FIFO without a reader") << "fifo"
+                                               << "It is a FIFO, not a regular file";
+        QTest::newRow("FIFO with a reader") << "fifo with reader"
+                                            << "It is a FIFO, not a regular file";
+        QTest::newRow("device") << "device"
+                                << "It is a device, not a regular file";
+        QTest::newRow("dangling link into a missing folder") << "dangling link"
+                                                             << "No such file or directory";
     }
     void onlyRegularFilesAreOpened()
     {

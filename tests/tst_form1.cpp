@@ -4,6 +4,7 @@
 // banner link's checks and the settings button. What it shares with the large
 // view is in tst_views.
 
+#include "app/Windows.h"
 #include "platform/Clickable.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
@@ -21,14 +22,13 @@
 #include "terminal/Form1.h"
 #include "terminal/Form3.h"
 #include "terminal/ReceivePane.h"
-#include "app/Windows.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QRadioButton>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
@@ -64,7 +64,7 @@ QWidget* element(Form1& f, const QString& name)
 
 QList<platform::PictureButton*> pictureButtons(Form1& f)
 {
-    return {f.Command2, f.Command7, f.Command3, f.Command5, f.Command1,
+    return {f.Command2, f.Command7,  f.Command3, f.Command5, f.Command1,
             f.Command4, f.Command10, f.Command8, f.Command9, f.Command6};
 }
 
@@ -312,7 +312,7 @@ private slots:
         QVERIFY(showAndSettle(form));
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        const QList<QWidget*> order = {form.Command1, form.Text4,   form.Command3, form.Command4,
+        const QList<QWidget*> order = {form.Command1, form.Text4,    form.Command3, form.Command4,
                                        form.Command5, form.Command6, form.Text2,    form.Command7,
                                        form.Command8, form.Command9, form.Command2, form.Command10};
         form.Command1->setFocus(Qt::TabFocusReason);
@@ -332,10 +332,18 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("textWhileHidden");
-        QTest::newRow("status") << "Label8" << "已断开" << "已连接已连接";
-        QTest::newRow("live settings") << "Label12" << "115200,n,8,2" << "300,o,7,1";
-        QTest::newRow("port number") << "Label4" << "16" << "3";
-        QTest::newRow("clock") << "Label10" << "255:23:59:59:9" << "0:0:0:0:1";
+        QTest::newRow("status") << "Label8"
+                                << "已断开"
+                                << "已连接已连接";
+        QTest::newRow("live settings") << "Label12"
+                                       << "115200,n,8,2"
+                                       << "300,o,7,1";
+        QTest::newRow("port number") << "Label4"
+                                     << "16"
+                                     << "3";
+        QTest::newRow("clock") << "Label10"
+                               << "255:23:59:59:9"
+                               << "0:0:0:0:1";
     }
     void labelsTakeTheSizeOfTheirNewText()
     {
@@ -543,11 +551,12 @@ private slots:
         QVERIFY(showAndSettle(f.form));
         QByteArray sent;
         testing::Script script;
-        script.then([&] {
-                  f.form.Text2->setText("hi");
-                  QTest::mouseClick(f.form.Command7, Qt::LeftButton);
-                  QTest::mouseClick(f.form.Command8, Qt::LeftButton);
-              })
+        script
+            .then([&] {
+                f.form.Text2->setText("hi");
+                QTest::mouseClick(f.form.Command7, Qt::LeftButton);
+                QTest::mouseClick(f.form.Command8, Qt::LeftButton);
+            })
             .waitUntil([&] {
                 sent += f.pty.readAvailable();
                 return sent.size() >= 4;

@@ -3,6 +3,7 @@
 // binding of its controls to the shared behaviour. What it shares with the
 // small view is in tst_views.
 
+#include "app/Windows.h"
 #include "platform/Clickable.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
@@ -17,7 +18,6 @@
 #include "terminal/Form3.h"
 #include "terminal/LargeLayout.h"
 #include "terminal/ReceivePane.h"
-#include "app/Windows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -40,12 +40,11 @@ QRect twipsRect(double left, double top, double width, double height)
 std::map<QString, QWidget*> controlsOf(Form3& form)
 {
     return {
-        {"Label12", form.Label12}, {"Label15", form.Label15}, {"Label11", form.Label11},
-        {"Label4", form.Label4},   {"Label13", form.Label13}, {"Label14", form.Label14},
-        {"Label10", form.Label10}, {"Shape3", form.Shape3},   {"Label8", form.Label8},
-        {"Shape5", form.Shape5},   {"Shape6", form.Shape6},   {"Label9", form.Label9},
-        {"Text4", form.Text4},     {"Command8", form.Command8}, {"Text2", form.Text2},
-        {"Label16", form.Label16}, {"Image1", form.Image1},
+        {"Label12", form.Label12}, {"Label15", form.Label15},   {"Label11", form.Label11}, {"Label4", form.Label4},
+        {"Label13", form.Label13}, {"Label14", form.Label14},   {"Label10", form.Label10}, {"Shape3", form.Shape3},
+        {"Label8", form.Label8},   {"Shape5", form.Shape5},     {"Shape6", form.Shape6},   {"Label9", form.Label9},
+        {"Text4", form.Text4},     {"Command8", form.Command8}, {"Text2", form.Text2},     {"Label16", form.Label16},
+        {"Image1", form.Image1},
     };
 }
 
@@ -104,18 +103,18 @@ private slots:
         // Text4 width, Text4 height, Image1 left, Image1 top, Text2 width, Text2 top, Label16 top, Label16 left
         QTest::newRow("restored window") << 11295.f << 8400.f
                                          << QList<float>{11155, 6730, 8775, 6940, 7355, 7340, 7340, 7775};
-        QTest::newRow("maximized on 1920 x 1050") << 28800.f << 15750.f
-                                                  << QList<float>{28660, 14080, 26280, 14290, 24860, 14690, 14690, 25280};
-        QTest::newRow("exactly at the limits") << 3940.f << 1670.f
-                                               << QList<float>{3800, 0, 1420, 210, 0, 610, 610, 420};
-        QTest::newRow("just below the limits") << 3939.f << 1669.f
-                                               << QList<float>{3799, 0, 1419, 209, 0, 609, 609, 419};
-        QTest::newRow("far below the limits") << 3000.f << 1000.f
-                                              << QList<float>{2860, 0, 480, -460, 0, -60, -60, -520};
-        QTest::newRow("narrower than the pane's margin") << 100.f << 100.f
-                                                         << QList<float>{0, 0, -2420, -1360, 0, -960, -960, -3420};
-        QTest::newRow("wide but too low") << 20000.f << 1200.f
-                                          << QList<float>{19860, 0, 17480, -260, 16060, 140, 140, 16480};
+        QTest::newRow("maximized on 1920 x 1050")
+            << 28800.f << 15750.f << QList<float>{28660, 14080, 26280, 14290, 24860, 14690, 14690, 25280};
+        QTest::newRow("exactly at the limits")
+            << 3940.f << 1670.f << QList<float>{3800, 0, 1420, 210, 0, 610, 610, 420};
+        QTest::newRow("just below the limits")
+            << 3939.f << 1669.f << QList<float>{3799, 0, 1419, 209, 0, 609, 609, 419};
+        QTest::newRow("far below the limits")
+            << 3000.f << 1000.f << QList<float>{2860, 0, 480, -460, 0, -60, -60, -520};
+        QTest::newRow("narrower than the pane's margin")
+            << 100.f << 100.f << QList<float>{0, 0, -2420, -1360, 0, -960, -960, -3420};
+        QTest::newRow("wide but too low")
+            << 20000.f << 1200.f << QList<float>{19860, 0, 17480, -260, 16060, 140, 140, 16480};
     }
     void layoutFromTheOuterSize()
     {

@@ -27,7 +27,7 @@
 
 namespace {
 // 0: every allocation works; otherwise those of this many bytes or more fail.
-std::atomic<std::size_t> failFrom {0};
+std::atomic<std::size_t> failFrom{0};
 }  // namespace
 
 #if ALLOCATIONS_CAN_FAIL
@@ -67,7 +67,7 @@ private slots:
         const QByteArray burst(6 * 1000 * 1000, 'x');
         std::thread writer;
         f.services.messages.whileOpen = [&] {
-            std::atomic<bool> written {false};
+            std::atomic<bool> written{false};
             writer = std::thread([&] {
                 f.pty.write(burst);
                 written = true;

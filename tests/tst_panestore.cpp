@@ -32,9 +32,9 @@ void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
-const QString kWide = QString(QChar(0x4E2D));                     // 中
-const QString kPair = QString(QChar(0xD83D)) + QChar(0xDE00);     // one character outside the BMP
-const QString kLatin = QStringLiteral("\u00E9\u00FC\u00FF");      // Latin-1 beyond ASCII
+const QString kWide = QString(QChar(0x4E2D));                  // 中
+const QString kPair = QString(QChar(0xD83D)) + QChar(0xDE00);  // one character outside the BMP
+const QString kLatin = QStringLiteral("\u00E9\u00FC\u00FF");   // Latin-1 beyond ASCII
 
 // Every way of reading the store gives the reference text.
 void compareWith(const CompactText& store, const QString& expected)
@@ -92,7 +92,8 @@ void TestPaneStore::appendsReadBack_data()
     QTest::newRow("surrogate pairs") << QStringList{"ab" + kPair, kPair + "cd" + kPair};
     QTest::newRow("kinds switch inside a chunk")
         << QStringList{"status=OK " + kWide + kWide + " value=0x1F3A " + kWide + "ab" + kWide + "\n"};
-    QTest::newRow("short stretch between wide characters") << QStringList{kWide + "abc" + kWide + "abcdefghijk" + kWide};
+    QTest::newRow("short stretch between wide characters")
+        << QStringList{kWide + "abc" + kWide + "abcdefghijk" + kWide};
     QTest::newRow("kinds switch across chunks")
         << QStringList{"abcdefghij", kWide, "klm", "nopqrstuvwxyz", kWide + kPair, "x"};
     QTest::newRow("wide at a chunk's end, long ASCII next") << QStringList{"ab" + kWide, longAscii};
@@ -192,8 +193,8 @@ void TestPaneStore::bytesPerCharacter()
 
 void TestPaneStore::trimKeepsNewestWholeLines_data()
 {
-    QTest::addColumn<QString>("unit");       // appended again and again
-    QTest::addColumn<bool>("wholeLines");    // whether the cut falls at a line start
+    QTest::addColumn<QString>("unit");     // appended again and again
+    QTest::addColumn<bool>("wholeLines");  // whether the cut falls at a line start
     QTest::newRow("ASCII lines") << QStringLiteral("a line of some received text\r\n") << true;
     QTest::newRow("Chinese lines") << kWide.repeated(30) + QStringLiteral("\r\n") << true;
     QTest::newRow("empty lines") << QStringLiteral("\n") << true;
@@ -240,9 +241,17 @@ void TestPaneStore::editsAndTrimsMatchPlainText()
     pane.setMemoryBudget(256 * 1024);
     QString plain;
     bool crLast = false;
-    const QString pieces[] = {QStringLiteral("word "), QStringLiteral("x"), QStringLiteral("\r\n"),
-                              QStringLiteral("\r"), QStringLiteral("\n"), kWide, kLatin, kPair,
-                              QString(500, u'y'), kWide.repeated(300), QStringLiteral("abcdefghijklmnop")};
+    const QString pieces[] = {QStringLiteral("word "),
+                              QStringLiteral("x"),
+                              QStringLiteral("\r\n"),
+                              QStringLiteral("\r"),
+                              QStringLiteral("\n"),
+                              kWide,
+                              kLatin,
+                              kPair,
+                              QString(500, u'y'),
+                              kWide.repeated(300),
+                              QStringLiteral("abcdefghijklmnop")};
     int trims = 0;
     for (int step = 0; step < 6000; ++step) {
         const QString piece = pieces[random.bounded(int(std::size(pieces)))];

@@ -3,11 +3,11 @@
 #include "platform/Clickable.h"
 #include "platform/Colors.h"
 #include "platform/Files.h"
+#include "platform/SerialControl.h"
+#include "platform/ShortText.h"
 #include "platform/TextBox.h"
 #include "platform/Timers.h"
 #include "platform/Twips.h"
-#include "platform/SerialControl.h"
-#include "platform/ShortText.h"
 #include "platform/UserSettings.h"
 #include "support/Pty.h"
 #include "support/TestServices.h"
@@ -15,8 +15,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QMouseEvent>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTemporaryDir>
@@ -35,7 +35,7 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 // A settings store in a folder of its own.
 struct StoreInFolder {
     QTemporaryDir folder;
-    platform::IniUserSettings store {folder.path()};
+    platform::IniUserSettings store{folder.path()};
     QString file() const { return store.filePath("Quorrel"); }
 };
 }  // namespace
@@ -207,15 +207,16 @@ private slots:
         QTest::newRow("comment after") << QByteArray("[Properties]\nSettings=9600,n,8,1 ; by hand\n") << "9600,n,8,1";
         QTest::newRow("comment lines") << QByteArray("; top\n[Properties]\n;Settings=x\n  ; Settings=y\nSettings=z\n")
                                        << "z";
-        QTest::newRow("escapes of older files") << QByteArray("[Properties]\nSettings=\\x4e2d\\x6587 \\xd83d\\xde00\n")
-                                                << "中文 😀";
+        QTest::newRow("escapes of older files")
+            << QByteArray("[Properties]\nSettings=\\x4e2d\\x6587 \\xd83d\\xde00\n") << "中文 😀";
         QTest::newRow("continued line") << QByteArray("[Properties]\nSettings=9600,n,\\\n8,1\n") << "9600,n,8,1";
         QTest::newRow("CR LF") << QByteArray("[Properties]\r\nSettings=9600,n,8,1\r\nCommPort=2\r\n") << "9600,n,8,1";
-        QTest::newRow("continued, CR LF") << QByteArray("[Properties]\r\nSettings=9600,n,\\\r\n8,1\r\n")
-                                          << "9600,n,8,1";
+        QTest::newRow("continued, CR LF")
+            << QByteArray("[Properties]\r\nSettings=9600,n,\\\r\n8,1\r\n") << "9600,n,8,1";
         QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf[Properties]\nSettings=x\n") << "x";
-        QTest::newRow("last entry counts") << QByteArray("[Properties]\nSettings=a\n[Ports]\nCom1=b\n"
-                                                         "[Properties]\nSettings=c\nSettings=d\n")
+        QTest::newRow("last entry counts") << QByteArray(
+                                                  "[Properties]\nSettings=a\n[Ports]\nCom1=b\n"
+                                                  "[Properties]\nSettings=c\nSettings=d\n")
                                            << "d";
         QTest::newRow("key case") << QByteArray("[Properties]\nsettings=x\n") << absent;
         QTest::newRow("section case") << QByteArray("[properties]\nSettings=x\n") << absent;
@@ -231,9 +232,9 @@ private slots:
         QVERIFY(writeFile(folder.file(), file));
 
         const QVariant theirs = QSettings(folder.file(), QSettings::IniFormat).value("Properties/Settings");
-        const QString theirText = !theirs.isValid()                               ? QString("<absent>")
+        const QString theirText = !theirs.isValid()                           ? QString("<absent>")
                                   : theirs.typeId() == QMetaType::QStringList ? theirs.toStringList().join(',')
-                                                                                : theirs.toString();
+                                                                              : theirs.toString();
         QTEST(theirText, "settings");
         QTEST(folder.store.get("Quorrel", "Properties", "Settings", "<absent>"), "settings");
     }
@@ -243,13 +244,14 @@ private slots:
     {
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QByteArray>("after");
-        const QByteArray kept = "; the terminal's settings\n"
-                                "# kept by hand\n"
-                                "[Ports]\n"
-                                "Com1=/dev/caf\xe9\n"
-                                "Com2 = /dev/ttyUSB0   ; the adapter\n"
-                                "a line without equals\n"
-                                "\n";
+        const QByteArray kept =
+            "; the terminal's settings\n"
+            "# kept by hand\n"
+            "[Ports]\n"
+            "Com1=/dev/caf\xe9\n"
+            "Com2 = /dev/ttyUSB0   ; the adapter\n"
+            "a line without equals\n"
+            "\n";
         const QByteArray links = "\n[Links]\nHomePage=https://example.com/\n";
         QTest::newRow("keys in place, one added")
             << kept + "[Properties]\nSettings = 9600,n,8,1 ; picked\nEcho=1\nCommPort=1\n" + links
@@ -259,15 +261,19 @@ private slots:
         QTest::newRow("CR LF") << crlfBefore.replace("\n", "\r\n") << crlfAfter.replace("\n", "\r\n");
         QTest::newRow("section added, no last line break")
             << QByteArray("[Ports]\nCom1=/dev/caf\xe9")
-            << QByteArray("[Ports]\nCom1=/dev/caf\xe9\n"
-                          "\n[Properties]\nSettings=\"19200,n,8,1\"\nCommPort=2\nHandshaking=1\n");
-        QTest::newRow("no file yet")
-            << QByteArray() << QByteArray("[Properties]\nSettings=\"19200,n,8,1\"\nCommPort=2\nHandshaking=1\n");
+            << QByteArray(
+                   "[Ports]\nCom1=/dev/caf\xe9\n"
+                   "\n[Properties]\nSettings=\"19200,n,8,1\"\nCommPort=2\nHandshaking=1\n");
+        QTest::newRow("no file yet") << QByteArray()
+                                     << QByteArray(
+                                            "[Properties]\nSettings=\"19200,n,8,1\"\nCommPort=2\nHandshaking=1\n");
         QTest::newRow("continued and twice")
-            << QByteArray("[Properties]\nSettings=9600,n,\\\n8,1\nCommPort=1\n[Ports]\nCom1=x\n"
-                          "[Properties]\nCommPort=3\nHandshaking=0")
-            << QByteArray("[Properties]\nSettings=\"19200,n,8,1\"\nCommPort=1\n[Ports]\nCom1=x\n"
-                          "[Properties]\nCommPort=2\nHandshaking=1");
+            << QByteArray(
+                   "[Properties]\nSettings=9600,n,\\\n8,1\nCommPort=1\n[Ports]\nCom1=x\n"
+                   "[Properties]\nCommPort=3\nHandshaking=0")
+            << QByteArray(
+                   "[Properties]\nSettings=\"19200,n,8,1\"\nCommPort=1\n[Ports]\nCom1=x\n"
+                   "[Properties]\nCommPort=2\nHandshaking=1");
     }
     void saveChangesOnlyItsKeys()
     {
@@ -288,7 +294,7 @@ private slots:
         QVERIFY(ini.open(QIODevice::ReadOnly));
         QCOMPARE(ini.readAll(), after);
         ini.close();
-        QCOMPARE(QDir(folder.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"Quorrel.ini"});
+        QCOMPARE(QDir(folder.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Quorrel.ini"});
         struct stat info {};
         QCOMPARE(::stat(QFile::encodeName(ini.fileName()).constData(), &info), 0);
         if (!before.isEmpty())
@@ -364,7 +370,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
         const QString sixty(60, QLatin1Char('x'));
-        QTest::newRow("short") << "9600,n,8,1" << "9600,n,8,1";
+        QTest::newRow("short") << "9600,n,8,1"
+                               << "9600,n,8,1";
         QTest::newRow("60 characters") << sixty << sixty;
         QTest::newRow("61 characters") << sixty + "y" << sixty + "… (61 characters in all)";
         QTest::newRow("1 MB") << QString(1 << 20, QLatin1Char('x')) << sixty + "… (1048576 characters in all)";

@@ -1,6 +1,7 @@
 // The port settings dialog: its window, the load step that shows the small
 // window's port settings, and OK and Cancel on a pty-backed port.
 
+#include "app/Windows.h"
 #include "platform/Centring.h"
 #include "platform/Colors.h"
 #include "platform/SerialControl.h"
@@ -13,7 +14,6 @@
 #include "support/SettingsFaults.h"
 #include "support/TestServices.h"
 #include "terminal/Form1.h"
-#include "app/Windows.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -193,11 +193,31 @@ private slots:
         QTest::addColumn<QString>("stopBits");
         QTest::addColumn<QString>("text");
 
-        QTest::newRow("upper-case initial") << "9600" << "Even" << "8" << "1" << "9600,E,8,1";
-        QTest::newRow("space parity") << "115200" << "Space" << "7" << "1.5" << "115200,S,7,1.5";
-        QTest::newRow("blanks removed") << " 2400 " << "Odd" << " 7" << "2 " << "2400,O,7,2";
-        QTest::newRow("no parity picked") << "9600" << "" << "8" << "1" << "9600,,8,1";
-        QTest::newRow("nothing picked") << "" << "" << "" << "" << ",,,";
+        QTest::newRow("upper-case initial") << "9600"
+                                            << "Even"
+                                            << "8"
+                                            << "1"
+                                            << "9600,E,8,1";
+        QTest::newRow("space parity") << "115200"
+                                      << "Space"
+                                      << "7"
+                                      << "1.5"
+                                      << "115200,S,7,1.5";
+        QTest::newRow("blanks removed") << " 2400 "
+                                        << "Odd"
+                                        << " 7"
+                                        << "2 "
+                                        << "2400,O,7,2";
+        QTest::newRow("no parity picked") << "9600"
+                                          << ""
+                                          << "8"
+                                          << "1"
+                                          << "9600,,8,1";
+        QTest::newRow("nothing picked") << ""
+                                        << ""
+                                        << ""
+                                        << ""
+                                        << ",,,";
     }
 
     void composedText()
@@ -225,8 +245,8 @@ private slots:
         QCOMPARE(dialog.cmdOK->text(), QStringLiteral("确定"));
         QCOMPARE(dialog.cmdCancel->text(), QStringLiteral("取消"));
         QCOMPARE(dialog.Frame7->title(), QStringLiteral("&Echo"));
-        for (QComboBox* list : {dialog.cboPort, dialog.cboSpeed, dialog.cboDataBits, dialog.cboParity,
-                                dialog.cboStopBits})
+        for (QComboBox* list :
+             {dialog.cboPort, dialog.cboSpeed, dialog.cboDataBits, dialog.cboParity, dialog.cboStopBits})
             QVERIFY(!list->isEditable());
         // The frames hold their controls where the window's table puts them.
         QCOMPARE(dialog.cboSpeed->parentWidget(), dialog.Frame1);
@@ -284,8 +304,9 @@ private slots:
                 caption = label->text();
             else if (const auto* button = qobject_cast<const QAbstractButton*>(control))
                 caption = button->text();
-            QVERIFY2(caption == expected.caption, qPrintable(QStringLiteral("%1 shows \"%2\", not \"%3\"")
-                                                                 .arg(expected.name, caption, expected.caption)));
+            QVERIFY2(caption == expected.caption,
+                     qPrintable(
+                         QStringLiteral("%1 shows \"%2\", not \"%3\"").arg(expected.name, caption, expected.caption)));
             // A list draws its text on its base, the others on the window.
             const bool list = qobject_cast<const QComboBox*>(control) != nullptr;
             const QPalette palette = control->palette();
@@ -293,8 +314,8 @@ private slots:
             const QColor background = palette.color(list ? QPalette::Base : control->backgroundRole());
             QVERIFY2(expected.text < 0 || text == platform::bgr(expected.text),
                      qPrintable(QStringLiteral("%1's text colour is %2").arg(expected.name, text.name())));
-            QVERIFY2(expected.background < 0 || (control->autoFillBackground() &&
-                                                 background == platform::bgr(expected.background)),
+            QVERIFY2(expected.background < 0 ||
+                         (control->autoFillBackground() && background == platform::bgr(expected.background)),
                      qPrintable(QStringLiteral("%1's background is %2").arg(expected.name, background.name())));
         }
     }
@@ -306,10 +327,9 @@ private slots:
         QTest::newRow("cboPort") << "cboPort"
                                  << QStringList{"Com1", "Com2",  "Com3",  "Com4",  "Com5",  "Com6",  "Com7",  "Com8",
                                                 "Com9", "Com10", "Com11", "Com12", "Com13", "Com14", "Com15", "Com16"};
-        QTest::newRow("cboSpeed") << "cboSpeed"
-                                  << QStringList{"110",   "300",   "600",    "1200",   "2400",  "4800",
-                                                 "9600",  "14400", "19200",  "28800",  "38400", "56000",
-                                                 "57600", "115200", "128000", "256000"};
+        QTest::newRow("cboSpeed") << "cboSpeed" << QStringList{"110",   "300",    "600",    "1200",  "2400",  "4800",
+                                                               "9600",  "14400",  "19200",  "28800", "38400", "56000",
+                                                               "57600", "115200", "128000", "256000"};
         QTest::newRow("cboDataBits") << "cboDataBits" << QStringList{"4", "5", "6", "7", "8"};
         QTest::newRow("cboParity") << "cboParity" << QStringList{"Even", "Odd", "None", "Mark", "Space"};
         QTest::newRow("cboStopBits") << "cboStopBits" << QStringList{"1", "1.5", "2"};
@@ -320,8 +340,8 @@ private slots:
         QFETCH(QStringList, entries);
         frmProperties& dialog = showDialog();
         const std::map<QString, QComboBox*> lists = {
-            {"cboPort", dialog.cboPort},         {"cboSpeed", dialog.cboSpeed},   {"cboDataBits", dialog.cboDataBits},
-            {"cboParity", dialog.cboParity},     {"cboStopBits", dialog.cboStopBits},
+            {"cboPort", dialog.cboPort},     {"cboSpeed", dialog.cboSpeed},       {"cboDataBits", dialog.cboDataBits},
+            {"cboParity", dialog.cboParity}, {"cboStopBits", dialog.cboStopBits},
         };
         QComboBox* const combo = lists.at(list);
         QStringList shown;
@@ -333,9 +353,9 @@ private slots:
     void tabOrder()
     {
         frmProperties& dialog = showDialog();
-        const QList<QWidget*> expected = {dialog.optFlow[3], dialog.optFlow[2], dialog.optFlow[1], dialog.optFlow[0],
-                                          dialog.cboSpeed,   dialog.cboStopBits, dialog.cboParity, dialog.cboDataBits,
-                                          dialog.cboPort,    dialog.optEcho[0], dialog.optEcho[1], dialog.cmdOK,
+        const QList<QWidget*> expected = {dialog.optFlow[3], dialog.optFlow[2],  dialog.optFlow[1], dialog.optFlow[0],
+                                          dialog.cboSpeed,   dialog.cboStopBits, dialog.cboParity,  dialog.cboDataBits,
+                                          dialog.cboPort,    dialog.optEcho[0],  dialog.optEcho[1], dialog.cmdOK,
                                           dialog.cmdCancel};
         QList<QWidget*> visited;
         QWidget* widget = dialog.optFlow[3];
@@ -376,17 +396,41 @@ private slots:
         QTest::addColumn<QString>("portEntry");
         QTest::addColumn<QString>("flowCaption");
 
-        QTest::newRow("first run") << "2400,e,7,1" << 1 << 0 << "2400" << "Even" << "7" << "1" << "Com1"
+        QTest::newRow("first run") << "2400,e,7,1" << 1 << 0 << "2400"
+                                   << "Even"
+                                   << "7"
+                                   << "1"
+                                   << "Com1"
                                    << "不使用";
-        QTest::newRow("1.5 stop bits") << "9600,n,5,1.5" << 1 << 0 << "9600" << "None" << "5" << "1.5" << "Com1"
+        QTest::newRow("1.5 stop bits") << "9600,n,5,1.5" << 1 << 0 << "9600"
+                                       << "None"
+                                       << "5"
+                                       << "1.5"
+                                       << "Com1"
                                        << "不使用";
-        QTest::newRow("port 16, both") << "115200,o,8,2" << 16 << 3 << "115200" << "Odd" << "8" << "2" << "Com16"
+        QTest::newRow("port 16, both") << "115200,o,8,2" << 16 << 3 << "115200"
+                                       << "Odd"
+                                       << "8"
+                                       << "2"
+                                       << "Com16"
                                        << "两者";
-        QTest::newRow("mark, xon/xoff") << "9600,m,8,1" << 2 << 1 << "9600" << "Mark" << "8" << "1" << "Com2"
+        QTest::newRow("mark, xon/xoff") << "9600,m,8,1" << 2 << 1 << "9600"
+                                        << "Mark"
+                                        << "8"
+                                        << "1"
+                                        << "Com2"
                                         << "握手协议";
-        QTest::newRow("space, rts/cts") << "9600,s,8,1" << 3 << 2 << "9600" << "Space" << "8" << "1" << "Com3"
+        QTest::newRow("space, rts/cts") << "9600,s,8,1" << 3 << 2 << "9600"
+                                        << "Space"
+                                        << "8"
+                                        << "1"
+                                        << "Com3"
                                         << "请求/清除";
-        QTest::newRow("speed not listed") << "1234,n,8,1" << 4 << 0 << "" << "None" << "8" << "1" << "Com4"
+        QTest::newRow("speed not listed") << "1234,n,8,1" << 4 << 0 << ""
+                                          << "None"
+                                          << "8"
+                                          << "1"
+                                          << "Com4"
                                           << "不使用";
     }
 
@@ -507,10 +551,10 @@ private slots:
         QFETCH(bool, stores);
         givePort(QStringLiteral("9600,n,8,1"), 1, 0);
         frmProperties& dialog = showDialog();
-        QWidget* target = focus == QLatin1String("cboSpeed")    ? static_cast<QWidget*>(dialog.cboSpeed)
-                          : focus == QLatin1String("optFlow1")  ? static_cast<QWidget*>(dialog.optFlow[1])
-                          : focus == QLatin1String("cmdOK")     ? static_cast<QWidget*>(dialog.cmdOK)
-                                                                : static_cast<QWidget*>(dialog.cmdCancel);
+        QWidget* target = focus == QLatin1String("cboSpeed")   ? static_cast<QWidget*>(dialog.cboSpeed)
+                          : focus == QLatin1String("optFlow1") ? static_cast<QWidget*>(dialog.optFlow[1])
+                          : focus == QLatin1String("cmdOK")    ? static_cast<QWidget*>(dialog.cmdOK)
+                                                               : static_cast<QWidget*>(dialog.cmdCancel);
         target->setFocus();
         QCOMPARE(dialog.focusWidget(), target);
 
@@ -723,8 +767,9 @@ private slots:
 
         QCOMPARE(services_->messages.shown.size(), size_t(1));
         const testing::RecordedMessage& warning = services_->messages.shown.front();
-        QCOMPARE(warning.text, QStringLiteral("Cannot store the settings in %1: %2")
-                                   .arg(services_->settingsFilePath(), broken.reason()));
+        QCOMPARE(
+            warning.text,
+            QStringLiteral("Cannot store the settings in %1: %2").arg(services_->settingsFilePath(), broken.reason()));
         QCOMPARE(warning.title, QStringLiteral("Quorrel"));
         QCOMPARE(warning.icon, platform::MessageIcon::Exclamation);
         QCOMPARE(windows::propertiesIfOpen(), &dialog);

@@ -1,5 +1,6 @@
 // Connect, the receive loop, the daily log and disconnect, against a pty.
 
+#include "app/Windows.h"
 #include "platform/SerialControl.h"
 #include "platform/Shapes.h"
 #include "settings/frmProperties.h"
@@ -9,7 +10,6 @@
 #include "terminal/Form1.h"
 #include "terminal/Form3.h"
 #include "terminal/ReceivePane.h"
-#include "app/Windows.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -36,7 +36,7 @@ using testing::TerminalFixture;
 namespace {
 double processCpuSeconds()
 {
-    timespec t {};
+    timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
@@ -98,7 +98,7 @@ public:
 
 private:
     QByteArray bytes_;
-    std::atomic<bool> done_ {false};
+    std::atomic<bool> done_{false};
     std::thread writer_;
 };
 }  // namespace
@@ -152,10 +152,11 @@ private slots:
         connect(f.form.Text4, &terminal::ReceivePane::changed, &f.form,
                 [&] { lampAtChunk << f.form.Shape6->fillColor(); });
         Script script;
-        script.then([&] {
-                  f.form.Shape6->setFillColor(0x008000);  // as a send leaves it
-                  f.pty.write("AB");
-              })
+        script
+            .then([&] {
+                f.form.Shape6->setFillColor(0x008000);  // as a send leaves it
+                f.pty.write("AB");
+            })
             .waitUntil([&] { return lampAtChunk.size() == 1; })
             .then([&] {
                 f.form.Shape6->setFillColor(0x000000);  // as the reset leaves it
@@ -173,12 +174,13 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("bits");
         QTest::newRow("ASCII") << QList<QByteArray>{"AB"} << "AB" << 16;
-        QTest::newRow("GBK, two bytes a character") << QList<QByteArray>{"\xc4\xe3\xba\xc3"}
-                                                    << QString::fromUtf8("你好") << 16;
-        QTest::newRow("GBK and ASCII") << QList<QByteArray>{"x\xb4\xae\xbf\xda!"} << QString::fromUtf8("x串口!")
-                                       << 32;
+        QTest::newRow("GBK, two bytes a character")
+            << QList<QByteArray>{"\xc4\xe3\xba\xc3"} << QString::fromUtf8("你好") << 16;
+        QTest::newRow("GBK and ASCII") << QList<QByteArray>{"x\xb4\xae\xbf\xda!"} << QString::fromUtf8("x串口!") << 32;
         // The first chunk holds half a character: it counts with the chunk that completes it.
-        QTest::newRow("a character split across chunks") << QList<QByteArray>{"A\xc4", "\xe3" "B"}
+        QTest::newRow("a character split across chunks") << QList<QByteArray>{"A\xc4",
+                                                                              "\xe3"
+                                                                              "B"}
                                                          << QString::fromUtf8("A你B") << 24;
     }
     void receivedCountGoesByCharacters()
@@ -189,8 +191,9 @@ private slots:
         TerminalFixture f;
         Script script;
         for (const QByteArray& chunk : chunks) {
-            script.then([&, chunk] { f.pty.write(chunk); })
-                .waitUntil([&, chunk] { return f.logBytes().endsWith(chunk); });
+            script.then([&, chunk] { f.pty.write(chunk); }).waitUntil([&, chunk] {
+                return f.logBytes().endsWith(chunk);
+            });
         }
         script.then([&] { f.form.Command4_Click(); });
         QVERIFY(f.receiveWhile(script));
@@ -209,12 +212,13 @@ private slots:
         QString statusAfterNestedConnect;
         bool openAfterNestedConnect = false;
         Script script;
-        script.then([&] {
-                  f.form.Command1_Click();  // returns at once
-                  nestedConnectReturned = true;
-                  statusAfterNestedConnect = f.form.Label8->text();
-                  openAfterNestedConnect = f.form.MSComm1->PortOpen();
-              })
+        script
+            .then([&] {
+                f.form.Command1_Click();  // returns at once
+                nestedConnectReturned = true;
+                statusAfterNestedConnect = f.form.Label8->text();
+                openAfterNestedConnect = f.form.MSComm1->PortOpen();
+            })
             .then([&] { f.form.Command4_Click(); });
         QVERIFY(f.receiveWhile(script));
         QVERIFY(nestedConnectReturned);
@@ -231,16 +235,17 @@ private slots:
         f.services.store("Ports", "Com3", f.services.programFolder() + "/no-such-device");
         bool closedByTheDialog = false;
         Script script;
-        script.then([&] {
-                  // A change to a port number that cannot be opened leaves the port closed.
-                  windows::showProperties();
-                  frmProperties* dialog = windows::propertiesIfOpen();
-                  if (dialog == nullptr)
-                      return;
-                  dialog->cboPort->setCurrentIndex(2);
-                  dialog->cmdOK_Click();
-                  closedByTheDialog = !f.form.MSComm1->PortOpen() && f.form.receiving == 1;
-              })
+        script
+            .then([&] {
+                // A change to a port number that cannot be opened leaves the port closed.
+                windows::showProperties();
+                frmProperties* dialog = windows::propertiesIfOpen();
+                if (dialog == nullptr)
+                    return;
+                dialog->cboPort->setCurrentIndex(2);
+                dialog->cmdOK_Click();
+                closedByTheDialog = !f.form.MSComm1->PortOpen() && f.form.receiving == 1;
+            })
             .pause(30)  // passes on the closed port
             .then([&] { f.form.Command4_Click(); });
         QVERIFY(f.receiveWhile(script));
@@ -256,15 +261,16 @@ private slots:
         TerminalFixture f;
         QStringList order;
         Script script;
-        script.then([&] {
-                  // Both handled in one yield of the running loop.
-                  QTimer::singleShot(0, &f.form, [&] { f.form.Command4_Click(); });
-                  QTimer::singleShot(0, &f.form, [&] {
-                      order << "nested started";
-                      f.form.Command1_Click();
-                      order << "nested returned";
-                  });
-              })
+        script
+            .then([&] {
+                // Both handled in one yield of the running loop.
+                QTimer::singleShot(0, &f.form, [&] { f.form.Command4_Click(); });
+                QTimer::singleShot(0, &f.form, [&] {
+                    order << "nested started";
+                    f.form.Command1_Click();
+                    order << "nested returned";
+                });
+            })
             .waitUntil([&] { return order.contains("nested started") && f.form.receiving == 1; })
             .then([&] { f.pty.write("AB"); })
             .waitUntil([&] { return f.form.Text4->text() == "AB"; })
@@ -303,9 +309,9 @@ private slots:
         const QString path = f.services.programFolder() + "/trimmed.txt";
         f.form.Text1->setText("  " + path + "  ");
         Script script;
-        script.then([&] { f.pty.write("AB"); })
-            .waitUntil([&] { return f.form.Text4->text() == "AB"; })
-            .then([&] { f.form.Command4_Click(); });
+        script.then([&] { f.pty.write("AB"); }).waitUntil([&] { return f.form.Text4->text() == "AB"; }).then([&] {
+            f.form.Command4_Click();
+        });
         QVERIFY(f.receiveWhile(script));
         QFile log(path);
         QVERIFY(log.open(QIODevice::ReadOnly));
@@ -321,9 +327,9 @@ private slots:
         const qint32 start = std::numeric_limits<qint32>::max() - below;
         f.form.bitCount = start;
         Script script;
-        script.then([&] { f.pty.write("AB"); })
-            .waitUntil([&] { return f.form.Text4->text() == "AB"; })
-            .then([&] { f.form.Command4_Click(); });
+        script.then([&] { f.pty.write("AB"); }).waitUntil([&] { return f.form.Text4->text() == "AB"; }).then([&] {
+            f.form.Command4_Click();
+        });
         QVERIFY(f.receiveWhile(script));
         QCOMPARE(f.form.bitCount, counted ? std::numeric_limits<qint32>::max() : start);
         QCOMPARE(f.logBytes(), QByteArray("AB"));
@@ -337,10 +343,11 @@ private slots:
         QByteArray sent;
         Script script;
         for (const QByteArray& piece : pieces) {
-            script.then([&, piece] {
-                      sent += piece;
-                      f.pty.write(piece);
-                  })
+            script
+                .then([&, piece] {
+                    sent += piece;
+                    f.pty.write(piece);
+                })
                 .waitUntil([&] { return f.logBytes() == sent; });
         }
         script.then([&] { f.form.Command4_Click(); });
@@ -432,7 +439,8 @@ private slots:
         const auto& told = f.services.notices.shown;
         QCOMPARE(told.size(), std::size_t(2));
         QVERIFY2(told[0].text.contains(path) && told[0].text.contains(reason), qPrintable(told[0].text));
-        QVERIFY2(told[1].text.contains(path) && told[1].text.contains("can be written again"), qPrintable(told[1].text));
+        QVERIFY2(told[1].text.contains(path) && told[1].text.contains("can be written again"),
+                 qPrintable(told[1].text));
         QCOMPARE(told[0].title, QString("Quorrel"));
         QVERIFY(f.services.messages.shown.empty());
     }
@@ -454,8 +462,7 @@ private slots:
         f.form.Text1->setText("previous.txt");
         f.services.clock.set(QDateTime(QDate(2008, 3, 15), time));
         f.form.Timer1_Timer();
-        QCOMPARE(f.form.Text1->text(),
-                 movesOn ? f.services.programFolder() + "/2008315.txt" : QString("previous.txt"));
+        QCOMPARE(f.form.Text1->text(), movesOn ? f.services.programFolder() + "/2008315.txt" : QString("previous.txt"));
     }
 
     void vanishedDeviceNeitherCrashesNorSpins()
@@ -488,8 +495,10 @@ private slots:
         QTest::addColumn<testing::View>("shown");
         QTest::addColumn<QString>("connected");
         QTest::addColumn<QString>("disconnected");
-        QTest::newRow("small view") << testing::View::Small << "已连接" << "已断开";
-        QTest::newRow("large view") << testing::View::Large << "正在接收..." << "端口关闭！";
+        QTest::newRow("small view") << testing::View::Small << "已连接"
+                                    << "已断开";
+        QTest::newRow("large view") << testing::View::Large << "正在接收..."
+                                    << "端口关闭！";
     }
     void vanishedDeviceDisconnectsTheViewAndOneClickReconnects()
     {
@@ -517,8 +526,9 @@ private slots:
         QVERIFY(f.services.messages.shown.empty());
         QCOMPARE(f.services.notices.shown.size(), std::size_t(1));
         const QString told = f.services.notices.shown[0].text;
-        QCOMPARE(told, QString("Com1 (%1) went away: Input/output error. Connect again once it is back.")
-                           .arg(f.pty.slavePath()));
+        QCOMPARE(
+            told,
+            QString("Com1 (%1) went away: Input/output error. Connect again once it is back.").arg(f.pty.slavePath()));
 
         const std::array<int, 5> paused = clockOf(view);
         QSignalSpy ticks(view.Timer2, &QTimer::timeout);
@@ -531,10 +541,11 @@ private slots:
         back.mapTo(f.services, 1);
         QString statusWhileConnected;
         Script again;
-        again.then([&] {
-                 statusWhileConnected = view.Label8->text();
-                 back.write("again");
-             })
+        again
+            .then([&] {
+                statusWhileConnected = view.Label8->text();
+                back.write("again");
+            })
             .waitUntil([&] { return view.Text4->text() == "beforeZagain"; })
             .then(stop);
         QVERIFY(testing::runWhileReceiving(connect, again, stop));
@@ -564,16 +575,15 @@ private slots:
         Flood flood(f.pty, numberedLines(8 * 1000 * 1000));
         int waitingAtTheEnd = 0;
         Script script;
-        script.waitUntil([&] { return f.logBytes().size() > 100000 && waitingIn(f.form) >= 2; })
-            .then([&] {
-                waitingAtTheEnd = waitingIn(f.form);
-                if (ending == "disconnect")
-                    f.form.Command4_Click();
-                else if (ending == "switch")
-                    f.form.Command10_Click();
-                else
-                    f.form.Command5_Click();
-            });
+        script.waitUntil([&] { return f.logBytes().size() > 100000 && waitingIn(f.form) >= 2; }).then([&] {
+            waitingAtTheEnd = waitingIn(f.form);
+            if (ending == "disconnect")
+                f.form.Command4_Click();
+            else if (ending == "switch")
+                f.form.Command10_Click();
+            else
+                f.form.Command5_Click();
+        });
         QVERIFY(f.receiveWhile(script));
         QVERIFY(!f.form.MSComm1->PortOpen());
         const QByteArray unread = flood.unreadAtThePort(f.pty);

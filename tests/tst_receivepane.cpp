@@ -241,7 +241,8 @@ void TestReceivePane::editKeys_data()
     QTest::newRow("Delete a selection") << "abcd" << 3 << 2 << int(Qt::Key_Delete) << none << "ad" << 1;
     QTest::newRow("Enter breaks the line") << "abcd" << 2 << 0 << int(Qt::Key_Return) << none << "ab\ncd" << 3;
     QTest::newRow("typing replaces a selection") << "abcd" << 3 << 2 << int(Qt::Key_Z) << none << "azd" << 2;
-    QTest::newRow("Ctrl+A selects all, caret at the end") << "ab\ncd" << 1 << 0 << int(Qt::Key_A) << int(Qt::ControlModifier) << "ab\ncd" << 5;
+    QTest::newRow("Ctrl+A selects all, caret at the end")
+        << "ab\ncd" << 1 << 0 << int(Qt::Key_A) << int(Qt::ControlModifier) << "ab\ncd" << 5;
 }
 
 void TestReceivePane::editKeys()
@@ -369,9 +370,10 @@ void TestReceivePane::incrementalBlocksMatchFreshSplit()
     // whole text from scratch would, wherever the edit falls.
     QRandomGenerator random(20240601);
     PaneText text;
-    const QString pieces[] = {QStringLiteral("word "), QStringLiteral("x"), QStringLiteral("\r\n"),
-                              QStringLiteral("\r"), QStringLiteral("\n"), QString(QChar(0x4E2D)),
-                              QString(500, u'y'), QString(QChar(0xD83D)) + QChar(0xDE00)};
+    const QString pieces[] = {QStringLiteral("word "), QStringLiteral("x"),
+                              QStringLiteral("\r\n"),  QStringLiteral("\r"),
+                              QStringLiteral("\n"),    QString(QChar(0x4E2D)),
+                              QString(500, u'y'),      QString(QChar(0xD83D)) + QChar(0xDE00)};
     for (int step = 0; step < 3000; ++step) {
         const QString piece = pieces[random.bounded(int(std::size(pieces)))];
         if (random.bounded(4) != 0) {
@@ -392,15 +394,16 @@ void TestReceivePane::editedPanePaintsAsFresh_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<int>("from");
-    QTest::addColumn<QString>("typed");  // over as many characters from `from`
+    QTest::addColumn<QString>("typed");        // over as many characters from `from`
     QTest::addColumn<QString>("replacement");  // or the whole text set anew
     const QString wide = QString(40, QChar(0x4E2D));
     const QString narrow(40, u'n');
-    QTest::newRow("typed over, same length") << QStringLiteral("abc\ndef\nghi") << 5 << QStringLiteral("X") << QString();
-    QTest::newRow("typed over, wraps anew") << QStringLiteral("start ") + narrow + narrow + QStringLiteral("\nend") << 6
-                                            << wide << QString();
-    QTest::newRow("set anew, same length") << QStringLiteral("abc\ndef") << 0 << QString()
-                                           << QStringLiteral("xyz\nuvw");
+    QTest::newRow("typed over, same length")
+        << QStringLiteral("abc\ndef\nghi") << 5 << QStringLiteral("X") << QString();
+    QTest::newRow("typed over, wraps anew")
+        << QStringLiteral("start ") + narrow + narrow + QStringLiteral("\nend") << 6 << wide << QString();
+    QTest::newRow("set anew, same length")
+        << QStringLiteral("abc\ndef") << 0 << QString() << QStringLiteral("xyz\nuvw");
     QTest::newRow("set anew, wraps anew") << narrow + narrow << 0 << QString() << wide + narrow;
 }
 
@@ -514,7 +517,7 @@ void TestReceivePane::trimMovesCaretSelectionAndView_data()
 {
     QTest::addColumn<int>("line");       // where the caret goes first
     QTest::addColumn<int>("selection");  // then: 0 Shift+Down three times, 1 Ctrl+A and the wheel up, 2 Shift+Ctrl+Home
-    QTest::addColumn<bool>("viewStays"); // whether the view shows text that stays
+    QTest::addColumn<bool>("viewStays");  // whether the view shows text that stays
     QTest::newRow("selection and view in what stays") << 17000 << 0 << true;
     QTest::newRow("selection from the top, view on what stays") << 17000 << 1 << true;
     QTest::newRow("selection to the top, view on what left") << 17000 << 2 << false;
@@ -543,8 +546,8 @@ void TestReceivePane::trimMovesCaretSelectionAndView()
         pane.grab();
         // The caret at the end; the view back among the lines that stay.
         const QPoint middle = pane.viewport()->rect().center();
-        QWheelEvent wheel(middle, pane.viewport()->mapToGlobal(middle), QPoint(), QPoint(0, 1000 * 120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(middle, pane.viewport()->mapToGlobal(middle), QPoint(), QPoint(0, 1000 * 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(pane.viewport(), &wheel);
     } else {
         QTest::keyClick(&pane, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);

@@ -82,8 +82,8 @@ private slots:
         QVERIFY(s.send("B"));
         QVERIFY(s.session.chunkWaiting());
         s.session.takeChunk();
-        QCOMPARE(s.window.shown, QStringList {"AB"});
-        QCOMPARE(s.window.counts, QList<qint64> {2});
+        QCOMPARE(s.window.shown, QStringList{"AB"});
+        QCOMPARE(s.window.counts, QList<qint64>{2});
         QCOMPARE(s.logged(), QByteArray("AB"));
         QVERIFY(!s.session.chunkWaiting());
     }
@@ -98,8 +98,8 @@ private slots:
         s.session.takeChunk();
         QVERIFY(s.send("\xD0\xCE\xC4"));  // its second byte, then 文
         s.session.takeChunk();
-        QCOMPARE(s.window.shown, (QStringList {"A", "中文"}));
-        QCOMPARE(s.window.counts, (QList<qint64> {1, 2}));
+        QCOMPARE(s.window.shown, (QStringList{"A", "中文"}));
+        QCOMPARE(s.window.counts, (QList<qint64>{1, 2}));
         QCOMPARE(s.logged(), QByteArray("A\xD6\xD0\xCE\xC4"));
     }
 
@@ -112,7 +112,7 @@ private slots:
         s.window.path = QStringLiteral("/logs/2027112.txt");  // the rollover moved on meanwhile
         QVERIFY(s.send("CD"));
         s.session.takeChunk();
-        QCOMPARE(s.files, (std::map<QString, QByteArray> {{"/logs/2027111.txt", "AB"}, {"/logs/2027112.txt", "CD"}}));
+        QCOMPARE(s.files, (std::map<QString, QByteArray>{{"/logs/2027111.txt", "AB"}, {"/logs/2027112.txt", "CD"}}));
     }
 
     void aClosedPortGivesNothing()
@@ -129,7 +129,7 @@ private slots:
     {
         QTest::addColumn<int>("destination");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("to the log and the pane") << int(ReceiveSession::LogAndPane) << QStringList {"Z"};
+        QTest::newRow("to the log and the pane") << int(ReceiveSession::LogAndPane) << QStringList{"Z"};
         QTest::newRow("to the log only") << int(ReceiveSession::LogOnly) << QStringList();
     }
     void aSingleByteIsTakenWhenTheConnectionEnds()
@@ -142,7 +142,7 @@ private slots:
         s.session.closeAfterTaking(ReceiveSession::Destination(destination));
         QVERIFY(!s.port.PortOpen());
         QCOMPARE(s.logged(), QByteArray("Z"));
-        QCOMPARE(s.window.counts, QList<qint64> {1});
+        QCOMPARE(s.window.counts, QList<qint64>{1});
         QCOMPARE(s.window.shown, shown);
     }
 
@@ -167,7 +167,7 @@ private slots:
         s.session.takeWhatWasRead(ReceiveSession::LogAndPane);
         QCOMPARE(s.logged(), QByteArray("AB"));
         QCOMPARE(s.log.heldBytes(), 0);
-        QCOMPARE(s.window.shown, QStringList {"AB"});  // shown once, when it came
+        QCOMPARE(s.window.shown, QStringList{"AB"});  // shown once, when it came
     }
 
     void aLackOfMemoryIsToldOnceAConnection()

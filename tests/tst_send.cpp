@@ -71,8 +71,8 @@ private slots:
         QTest::addColumn<int>("bitsAdded");
         QTest::newRow("empty line writes nothing") << "" << QByteArray() << 8;
         QTest::newRow("two letters") << "ab" << QByteArray("ab\r") << 24;
-        QTest::newRow("five Chinese characters") << QString::fromUtf8("你好你好你")
-                                                 << QByteArray("\xc4\xe3\xba\xc3\xc4\xe3\xba\xc3\xc4\xe3\r") << 48;
+        QTest::newRow("five Chinese characters")
+            << QString::fromUtf8("你好你好你") << QByteArray("\xc4\xe3\xba\xc3\xc4\xe3\xba\xc3\xc4\xe3\r") << 48;
         QTest::newRow("a keyword is sent like any text") << "\\BIGMODE" << QByteArray("\\BIGMODE\r") << 72;
         // One character outside the Basic Multilingual Plane, two UTF-16 units;
         // GBK has no code for it.
@@ -141,9 +141,21 @@ private slots:
         QTest::newRow("letters") << "abc" << 3;
         QTest::newRow("Chinese") << QString::fromUtf8("你好") << 2;
         QTest::newRow("a pair") << QStringView(u"\xD83D\xDE00").toString() << 1;
-        QTest::newRow("pairs and letters") << QStringView(u"a\xD83D\xDE00\xD83D\xDE00" u"b").toString() << 4;
-        QTest::newRow("a lone high half") << QStringView(u"\xD83D" u"a").toString() << 2;
-        QTest::newRow("a lone low half") << QStringView(u"\xDE00" u"a").toString() << 2;
+        QTest::newRow("pairs and letters") << QStringView(
+                                                  u"a\xD83D\xDE00\xD83D\xDE00"
+                                                  u"b")
+                                                  .toString()
+                                           << 4;
+        QTest::newRow("a lone high half") << QStringView(
+                                                 u"\xD83D"
+                                                 u"a")
+                                                 .toString()
+                                          << 2;
+        QTest::newRow("a lone low half") << QStringView(
+                                                u"\xDE00"
+                                                u"a")
+                                                .toString()
+                                         << 2;
         QTest::newRow("a lone low half after a letter") << QStringView(u"a\xDE00").toString() << 2;
         QTest::newRow("halves the wrong way round") << QStringView(u"\xDE00\xD83D").toString() << 2;
         QTest::newRow("a lone half before a pair") << QStringView(u"\xD83D\xD83D\xDE00").toString() << 2;

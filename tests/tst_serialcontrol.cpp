@@ -51,7 +51,7 @@ bool waitForBytes(SerialControl& control, int count)
 
 double processCpuSeconds()
 {
-    timespec t {};
+    timespec t{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
@@ -71,7 +71,8 @@ QString errorTextOf(const std::function<void()>& member)
 // port, to read (and preset) what the kernel holds.
 class LineView {
 public:
-    explicit LineView(const QString& path) : fd_(::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {}
+    explicit LineView(const QString& path) : fd_(::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK))
+    {}
     ~LineView()
     {
         if (fd_ >= 0)
@@ -79,7 +80,7 @@ public:
     }
     termios get() const
     {
-        termios tio {};
+        termios tio{};
         ::tcgetattr(fd_, &tio);
         return tio;
     }
@@ -144,12 +145,18 @@ private slots:
     {
         QTest::addColumn<QString>("settings");
         QTest::addColumn<QString>("readBack");
-        QTest::newRow("default") << "2400,e,7,1" << "2400,e,7,1";
-        QTest::newRow("upper-case parity") << "115200,O,8,2" << "115200,o,8,2";
-        QTest::newRow("1.5 stop bits with 5 data bits") << "110,s,5,1.5" << "110,s,5,1.5";
-        QTest::newRow("custom speed") << "256000,m,8,1" << "256000,m,8,1";
-        QTest::newRow("none, 6 bits") << "300,N,6,2" << "300,n,6,2";
-        QTest::newRow("leading zero") << "09600,n,8,1" << "9600,n,8,1";
+        QTest::newRow("default") << "2400,e,7,1"
+                                 << "2400,e,7,1";
+        QTest::newRow("upper-case parity") << "115200,O,8,2"
+                                           << "115200,o,8,2";
+        QTest::newRow("1.5 stop bits with 5 data bits") << "110,s,5,1.5"
+                                                        << "110,s,5,1.5";
+        QTest::newRow("custom speed") << "256000,m,8,1"
+                                      << "256000,m,8,1";
+        QTest::newRow("none, 6 bits") << "300,N,6,2"
+                                      << "300,n,6,2";
+        QTest::newRow("leading zero") << "09600,n,8,1"
+                                      << "9600,n,8,1";
     }
     void settingsRoundTrip()
     {
@@ -165,24 +172,31 @@ private slots:
         QTest::addColumn<QString>("settings");
         QTest::addColumn<QString>("error");
         const QString fourFields = QStringLiteral(
-            "The settings \"%1\" are not four fields: speed, parity, data bits, stop bits (for example \"9600,n,8,1\").");
+            "The settings \"%1\" are not four fields: speed, parity, data bits, stop bits (for example "
+            "\"9600,n,8,1\").");
         QTest::newRow("empty") << "" << fourFields.arg("");
         QTest::newRow("three fields") << "9600,n,8" << fourFields.arg("9600,n,8");
         QTest::newRow("five fields") << "9600,n,8,1,1" << fourFields.arg("9600,n,8,1,1");
-        QTest::newRow("parity x") << "9600,x,8,1" << "The parity \"x\" in the settings is not one of e, o, n, m, s.";
-        QTest::newRow("blank before parity")
-            << "9600, n,8,1" << "The parity \" n\" in the settings is not one of e, o, n, m, s.";
-        QTest::newRow("4 data bits") << "9600,n,4,1" << "4 data bits are not possible on Linux; use 5 to 8.";
-        QTest::newRow("9 data bits") << "9600,n,9,1" << "The data bits \"9\" in the settings are not one of 5, 6, 7, 8.";
-        QTest::newRow("1.5 stop bits with 8 data bits")
-            << "9600,n,8,1.5" << "1.5 stop bits are possible on Linux only with 5 data bits.";
-        QTest::newRow("3 stop bits") << "9600,n,8,3" << "The stop bits \"3\" in the settings are not one of 1, 1.5, 2.";
-        QTest::newRow("speed not a number")
-            << "abc,n,8,1" << "The speed \"abc\" in the settings is not a whole number above 0.";
-        QTest::newRow("speed 0") << "0,n,8,1" << "The speed \"0\" in the settings is not a whole number above 0.";
-        QTest::newRow("speed too large")
-            << "99999999999,n,8,1" << "The speed \"99999999999\" in the settings is not a whole number above 0.";
-        QTest::newRow("negative speed") << "-9600,n,8,1" << "The speed \"-9600\" in the settings is not a whole number above 0.";
+        QTest::newRow("parity x") << "9600,x,8,1"
+                                  << "The parity \"x\" in the settings is not one of e, o, n, m, s.";
+        QTest::newRow("blank before parity") << "9600, n,8,1"
+                                             << "The parity \" n\" in the settings is not one of e, o, n, m, s.";
+        QTest::newRow("4 data bits") << "9600,n,4,1"
+                                     << "4 data bits are not possible on Linux; use 5 to 8.";
+        QTest::newRow("9 data bits") << "9600,n,9,1"
+                                     << "The data bits \"9\" in the settings are not one of 5, 6, 7, 8.";
+        QTest::newRow("1.5 stop bits with 8 data bits") << "9600,n,8,1.5"
+                                                        << "1.5 stop bits are possible on Linux only with 5 data bits.";
+        QTest::newRow("3 stop bits") << "9600,n,8,3"
+                                     << "The stop bits \"3\" in the settings are not one of 1, 1.5, 2.";
+        QTest::newRow("speed not a number") << "abc,n,8,1"
+                                            << "The speed \"abc\" in the settings is not a whole number above 0.";
+        QTest::newRow("speed 0") << "0,n,8,1"
+                                 << "The speed \"0\" in the settings is not a whole number above 0.";
+        QTest::newRow("speed too large") << "99999999999,n,8,1"
+                                         << "The speed \"99999999999\" in the settings is not a whole number above 0.";
+        QTest::newRow("negative speed") << "-9600,n,8,1"
+                                        << "The speed \"-9600\" in the settings is not a whole number above 0.";
     }
     void refusedSettings()
     {
@@ -312,7 +326,8 @@ private slots:
             "the device, for example /dev/ttyUSB0.");
         QTest::newRow("empty mapping") << "" << empty;
         QTest::newRow("blank mapping") << "   " << empty;
-        QTest::newRow("port in use") << "in use" << "Cannot open Com1 (%1): the port is in use by another program";
+        QTest::newRow("port in use") << "in use"
+                                     << "Cannot open Com1 (%1): the port is in use by another program";
     }
     void openRefusedWithAClearText()
     {
@@ -387,17 +402,17 @@ private slots:
         QTest::addColumn<QString>("secondText");
         QTest::newRow("whole characters") << QByteArray::fromHex("c4e3bac3") << QByteArray("\r\n")
                                           << QStringLiteral("你好") << QStringLiteral("\r\n");
-        QTest::newRow("character split across reads")
-            << QByteArray::fromHex("41c4e3ba") << QByteArray::fromHex("c30d") << QStringLiteral("A你")
-            << QStringLiteral("好\r");
-        QTest::newRow("invalid byte pair") << QByteArray::fromHex("8120") << QByteArray("Z")
-                                           << QStringLiteral("\uFFFD ") << QStringLiteral("Z");
-        QTest::newRow("split character, then plain text") << QByteArray::fromHex("c4") << QByteArray::fromHex("e341")
-                                                          << QString() << QStringLiteral("你A");
+        QTest::newRow("character split across reads") << QByteArray::fromHex("41c4e3ba") << QByteArray::fromHex("c30d")
+                                                      << QStringLiteral("A你") << QStringLiteral("好\r");
+        QTest::newRow("invalid byte pair")
+            << QByteArray::fromHex("8120") << QByteArray("Z") << QStringLiteral("\uFFFD ") << QStringLiteral("Z");
+        QTest::newRow("split character, then plain text")
+            << QByteArray::fromHex("c4") << QByteArray::fromHex("e341") << QString() << QStringLiteral("你A");
         QTest::newRow("lead byte that looks like a second byte")
-            << QByteArray::fromHex("c4e3ba") << QByteArray::fromHex("c3") << QStringLiteral("你") << QStringLiteral("好");
-        QTest::newRow("plain text after a whole character") << QByteArray::fromHex("bac3") << QByteArray("ok")
-                                                            << QStringLiteral("好") << QStringLiteral("ok");
+            << QByteArray::fromHex("c4e3ba") << QByteArray::fromHex("c3") << QStringLiteral("你")
+            << QStringLiteral("好");
+        QTest::newRow("plain text after a whole character")
+            << QByteArray::fromHex("bac3") << QByteArray("ok") << QStringLiteral("好") << QStringLiteral("ok");
     }
     void inputDecodesGbk()
     {
@@ -447,7 +462,7 @@ private slots:
         QByteArray sent(total, Qt::Uninitialized);
         for (qsizetype i = 0; i < total; ++i)
             sent[i] = char('a' + (i / 4093) % 26);
-        std::atomic<bool> writerDone {false};
+        std::atomic<bool> writerDone{false};
         std::thread writer([&] {
             pty_->write(sent);
             writerDone = true;
@@ -594,9 +609,10 @@ private slots:
         // What had arrived is still there to read, once.
         QCOMPARE(control->PortOpen(), false);
         QVERIFY(control->deviceVanished());
-        QCOMPARE(control->vanishedText(), QStringLiteral("Com1 (%1) went away: Input/output error. Connect again once it "
-                                                         "is back.")
-                                              .arg(pty_->slavePath()));
+        QCOMPARE(control->vanishedText(),
+                 QStringLiteral("Com1 (%1) went away: Input/output error. Connect again once it "
+                                "is back.")
+                     .arg(pty_->slavePath()));
         QCOMPARE(control->InBufferCount(), qint16(4));
         QCOMPARE(control->Input(), QStringLiteral("ab你"));
         QCOMPARE(errorTextOf([&] { control->InBufferCount(); }), QStringLiteral("The port is not open."));

@@ -1,6 +1,7 @@
 // The splash screen: waiting, the growing step, the moves, the two clicks
 // and the end of the slide.
 
+#include "app/Windows.h"
 #include "platform/Clickable.h"
 #include "platform/Colors.h"
 #include "platform/Timers.h"
@@ -8,7 +9,6 @@
 #include "splash/Form2.h"
 #include "support/TestServices.h"
 #include "terminal/Form1.h"
-#include "app/Windows.h"
 
 #include <QEvent>
 #include <QEventLoop>

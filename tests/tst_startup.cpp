@@ -1,6 +1,7 @@
 // Start-up and shutdown: the daily log name, the log date at load, the load
 // step with the stored settings, and the close commands.
 
+#include "app/Windows.h"
 #include "platform/EventLoop.h"
 #include "platform/SerialControl.h"
 #include "splash/Form2.h"
@@ -10,15 +11,14 @@
 #include "terminal/Form3.h"
 #include "terminal/LogFileName.h"
 #include "terminal/ReceivePane.h"
-#include "app/Windows.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest>
 
-using terminal::LogFileName;
 using terminal::logDateAtLoad;
+using terminal::LogFileName;
 using terminal::TerminalView;
 
 class StartupTest : public QObject {
@@ -80,9 +80,24 @@ private slots:
         QTest::addColumn<QString>("label2");
         QTest::addColumn<QString>("label4");
         QTest::addColumn<QString>("label6");
-        QTest::newRow("empty store") << "" << "" << "" << "2400,e,7,1" << "1" << "0";
-        QTest::newRow("stored values") << "9600,n,8,1" << "3" << "2" << "9600,n,8,1" << "3" << "2";
-        QTest::newRow("upper-case parity read back lower") << "9600,N,8,1" << "16" << "3" << "9600,n,8,1" << "16" << "3";
+        QTest::newRow("empty store") << ""
+                                     << ""
+                                     << ""
+                                     << "2400,e,7,1"
+                                     << "1"
+                                     << "0";
+        QTest::newRow("stored values") << "9600,n,8,1"
+                                       << "3"
+                                       << "2"
+                                       << "9600,n,8,1"
+                                       << "3"
+                                       << "2";
+        QTest::newRow("upper-case parity read back lower") << "9600,N,8,1"
+                                                           << "16"
+                                                           << "3"
+                                                           << "9600,n,8,1"
+                                                           << "16"
+                                                           << "3";
     }
     void loadStepAppliesStoredSettings()
     {
@@ -117,13 +132,20 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
-        QTest::newRow("port not a number") << "CommPort" << "abc";
-        QTest::newRow("port out of 16 bits") << "CommPort" << "70000";
-        QTest::newRow("port out of range") << "CommPort" << "17";
-        QTest::newRow("flow not a number") << "Handshaking" << "x";
-        QTest::newRow("flow out of range") << "Handshaking" << "4";
-        QTest::newRow("settings refused") << "Settings" << "9600,x,8,1";
-        QTest::newRow("settings too short") << "Settings" << "9600";
+        QTest::newRow("port not a number") << "CommPort"
+                                           << "abc";
+        QTest::newRow("port out of 16 bits") << "CommPort"
+                                             << "70000";
+        QTest::newRow("port out of range") << "CommPort"
+                                           << "17";
+        QTest::newRow("flow not a number") << "Handshaking"
+                                           << "x";
+        QTest::newRow("flow out of range") << "Handshaking"
+                                           << "4";
+        QTest::newRow("settings refused") << "Settings"
+                                          << "9600,x,8,1";
+        QTest::newRow("settings too short") << "Settings"
+                                            << "9600";
     }
     void unusableStoredValueIsReportedAndTheDefaultKept()
     {
@@ -166,9 +188,9 @@ private slots:
         const QString shown = services.messages.shown[0].text;
         QVERIFY2(shown.size() < 200, qPrintable(shown.left(200)));
         QVERIFY2(shown.contains(QString(60, QLatin1Char('7')) + "… ("), qPrintable(shown));
-        QVERIFY2(shown.contains(QString::number(key == "Settings" && text.endsWith(",n,8,1") ? text.size() - 6
-                                                                                              : text.size()) +
-                                " characters in all)"),
+        QVERIFY2(shown.contains(
+                     QString::number(key == "Settings" && text.endsWith(",n,8,1") ? text.size() - 6 : text.size()) +
+                     " characters in all)"),
                  qPrintable(shown));
     }
 

@@ -46,8 +46,8 @@ private slots:
         QTest::newRow("to a day") << QList<int>{0, 23, 59, 59, 9} << 1 << QList<int>{1, 0, 0, 0, 0} << "1:0:0:0:0";
         QTest::newRow("600 ticks") << QList<int>{0, 0, 0, 0, 0} << 600 << QList<int>{0, 0, 1, 0, 0} << "0:0:1:0:0";
         QTest::newRow("no leading zeros") << QList<int>{0, 1, 5, 8, 9} << 1 << QList<int>{0, 1, 5, 9, 0} << "0:1:5:9:0";
-        QTest::newRow("to the last day")
-            << QList<int>{254, 23, 59, 59, 9} << 1 << QList<int>{255, 0, 0, 0, 0} << "255:0:0:0:0";
+        QTest::newRow("to the last day") << QList<int>{254, 23, 59, 59, 9} << 1 << QList<int>{255, 0, 0, 0, 0}
+                                         << "255:0:0:0:0";
         QTest::newRow("up to the longest text")
             << QList<int>{255, 23, 59, 58, 0} << 19 << QList<int>{255, 23, 59, 59, 9} << "255:23:59:59:9";
         QTest::newRow("the longest text stays")

@@ -2,6 +2,7 @@
 // pasting, the large-view button, switching while connected and not, the
 // first switch that loads the large view, and what each view keeps.
 
+#include "app/Windows.h"
 #include "platform/Clickable.h"
 #include "platform/SerialControl.h"
 #include "platform/TextBox.h"
@@ -13,7 +14,6 @@
 #include "terminal/Form1.h"
 #include "terminal/Form3.h"
 #include "terminal/ReceivePane.h"
-#include "app/Windows.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -82,30 +82,54 @@ private slots:
         QTest::addColumn<QString>("view");
         QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("switches");
-        QTest::newRow("small \\large") << "small" << "\\large" << true;
-        QTest::newRow("small \\bigmode") << "small" << "\\bigmode" << true;
-        QTest::newRow("small mode=big") << "small" << "mode=big" << true;
-        QTest::newRow("small \\BIGMODE") << "small" << "\\BIGMODE" << true;
-        QTest::newRow("small other case") << "small" << "\\Large" << false;
-        QTest::newRow("small mixed case") << "small" << "\\BigMode" << false;
-        QTest::newRow("small blank before") << "small" << " \\large" << false;
-        QTest::newRow("small blank after") << "small" << "\\large " << false;
-        QTest::newRow("small text before") << "small" << "go \\large" << false;
-        QTest::newRow("small text after") << "small" << "\\largest" << false;
-        QTest::newRow("small with a backslash added") << "small" << "\\mode=big" << false;
-        QTest::newRow("small the other view's keyword") << "small" << "\\lite" << false;
-        QTest::newRow("large \\lite") << "large" << "\\lite" << true;
-        QTest::newRow("large \\litemode") << "large" << "\\litemode" << true;
-        QTest::newRow("large \\mode=small") << "large" << "\\mode=small" << true;
-        QTest::newRow("large \\LITEMODE") << "large" << "\\LITEMODE" << true;
-        QTest::newRow("large other case") << "large" << "\\Lite" << false;
-        QTest::newRow("large mixed case") << "large" << "\\LiteMode" << false;
-        QTest::newRow("large blank before") << "large" << " \\lite" << false;
-        QTest::newRow("large blank after") << "large" << "\\lite " << false;
-        QTest::newRow("large text before") << "large" << "x\\litemode" << false;
-        QTest::newRow("large text after") << "large" << "\\mode=small!" << false;
-        QTest::newRow("large without its backslash") << "large" << "mode=small" << false;
-        QTest::newRow("large the other view's keyword") << "large" << "\\large" << false;
+        QTest::newRow("small \\large") << "small"
+                                       << "\\large" << true;
+        QTest::newRow("small \\bigmode") << "small"
+                                         << "\\bigmode" << true;
+        QTest::newRow("small mode=big") << "small"
+                                        << "mode=big" << true;
+        QTest::newRow("small \\BIGMODE") << "small"
+                                         << "\\BIGMODE" << true;
+        QTest::newRow("small other case") << "small"
+                                          << "\\Large" << false;
+        QTest::newRow("small mixed case") << "small"
+                                          << "\\BigMode" << false;
+        QTest::newRow("small blank before") << "small"
+                                            << " \\large" << false;
+        QTest::newRow("small blank after") << "small"
+                                           << "\\large " << false;
+        QTest::newRow("small text before") << "small"
+                                           << "go \\large" << false;
+        QTest::newRow("small text after") << "small"
+                                          << "\\largest" << false;
+        QTest::newRow("small with a backslash added") << "small"
+                                                      << "\\mode=big" << false;
+        QTest::newRow("small the other view's keyword") << "small"
+                                                        << "\\lite" << false;
+        QTest::newRow("large \\lite") << "large"
+                                      << "\\lite" << true;
+        QTest::newRow("large \\litemode") << "large"
+                                          << "\\litemode" << true;
+        QTest::newRow("large \\mode=small") << "large"
+                                            << "\\mode=small" << true;
+        QTest::newRow("large \\LITEMODE") << "large"
+                                          << "\\LITEMODE" << true;
+        QTest::newRow("large other case") << "large"
+                                          << "\\Lite" << false;
+        QTest::newRow("large mixed case") << "large"
+                                          << "\\LiteMode" << false;
+        QTest::newRow("large blank before") << "large"
+                                            << " \\lite" << false;
+        QTest::newRow("large blank after") << "large"
+                                           << "\\lite " << false;
+        QTest::newRow("large text before") << "large"
+                                           << "x\\litemode" << false;
+        QTest::newRow("large text after") << "large"
+                                          << "\\mode=small!" << false;
+        QTest::newRow("large without its backslash") << "large"
+                                                     << "mode=small" << false;
+        QTest::newRow("large the other view's keyword") << "large"
+                                                        << "\\large" << false;
     }
     void keywordIsTheWholeLine()
     {

@@ -66,9 +66,10 @@ private slots:
         for (const auto& [view, name] : testing::kViews) {
             QTest::addRow("%s, default", name) << view << QString() << "https://example.com/";
             // Passed on as one argument, whatever it holds.
-            QTest::addRow("%s, stored", name) << view << "https://example.org/a b;$(x)" << "https://example.org/a b;$(x)";
-            QTest::addRow("%s, with a query", name)
-                << view << "https://example.org/velmo?a=1&b=2" << "https://example.org/velmo?a=1&b=2";
+            QTest::addRow("%s, stored", name) << view << "https://example.org/a b;$(x)"
+                                              << "https://example.org/a b;$(x)";
+            QTest::addRow("%s, with a query", name) << view << "https://example.org/velmo?a=1&b=2"
+                                                    << "https://example.org/velmo?a=1&b=2";
         }
     }
     void bannerOpensTheWebPageAndMinimizes()

@@ -11,7 +11,7 @@ namespace bench {
 
 namespace {
 constexpr qint64 kSlice = 1 << 20;
-constexpr double kPollS = 0.001;  // how often a file's size is looked at, for cat and the terminal alike
+constexpr double kPollS = 0.001;     // how often a file's size is looked at, for cat and the terminal alike
 constexpr double kLineGapS = 0.002;  // each line meets a reader that has gone back to waiting
 }  // namespace
 
@@ -27,8 +27,8 @@ Delivery Device::flood(const QByteArray& bytes, const std::string& file, double 
 {
     Delivery delivery;
     const qint64 target = fileSize(file) + bytes.size();
-    std::atomic<bool> stop {false};
-    std::atomic<qint64> written {0};
+    std::atomic<bool> stop{false};
+    std::atomic<qint64> written{0};
     delivery.start = wallSeconds();
     std::thread writer([&] {
         qint64 done = 0;

@@ -12,7 +12,7 @@ namespace bench {
 namespace {
 double secondsOn(clockid_t clock)
 {
-    timespec ts {};
+    timespec ts{};
     if (::clock_gettime(clock, &ts) != 0)
         return -1;
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
@@ -29,7 +29,7 @@ void sleepSeconds(double s)
 
 void sleepUntil(double when)
 {
-    timespec ts {};
+    timespec ts{};
     ts.tv_sec = static_cast<time_t>(when);
     ts.tv_nsec = static_cast<long>((when - static_cast<double>(ts.tv_sec)) * 1e9);
     while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
@@ -38,7 +38,7 @@ void sleepUntil(double when)
 
 std::optional<double> cpuSeconds(pid_t pid)
 {
-    clockid_t clock {};
+    clockid_t clock{};
     if (::clock_getcpuclockid(pid, &clock) != 0)
         return std::nullopt;
     const double s = secondsOn(clock);

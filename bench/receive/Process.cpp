@@ -39,8 +39,7 @@ void closeFd(int& fd)
 
 }  // namespace
 
-bool Process::start(const std::vector<std::string>& argv, const std::string& inputPath,
-                    const std::string& outputPath)
+bool Process::start(const std::vector<std::string>& argv, const std::string& inputPath, const std::string& outputPath)
 {
     Pipe in;
     Pipe out;
@@ -114,7 +113,7 @@ std::optional<std::string> Process::readLine(double timeoutS)
         const double left = deadline - wallSeconds();
         if (output_ < 0 || left <= 0)
             return std::nullopt;
-        pollfd p {output_, POLLIN, 0};
+        pollfd p{output_, POLLIN, 0};
         if (::poll(&p, 1, static_cast<int>(left * 1000) + 1) <= 0)
             continue;
         char chunk[4096];

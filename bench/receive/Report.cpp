@@ -91,8 +91,7 @@ std::optional<double> memoryPerByte(const TerminalFlood& flood)
 
 std::optional<double> medianLatency(const Slow& slow)
 {
-    return slow.latenciesMs.size() == kLatencyLines ? std::optional<double>(median(slow.latenciesMs))
-                                                     : std::nullopt;
+    return slow.latenciesMs.size() == kLatencyLines ? std::optional<double>(median(slow.latenciesMs)) : std::nullopt;
 }
 
 std::optional<double> idleRatio(const RunFigures& run)
@@ -140,8 +139,8 @@ void printTable(const std::vector<RunFigures>& runs)
     const Figure flood = collect(runs, [](const RunFigures& r) { return ratio(r.ascii, r.cat[0], r.cat[1]); });
     row("flood of text lines, log and pane", medianOf(flood, "%.2f x cat"), ">= 0.7 x cat",
         verdict(flood, [](double v) { return v >= 0.7; }));
-    row("  the terminal",
-        medianOf(collect(runs, [](const RunFigures& r) { return rate(r.ascii); }), "%.1f MB/s"), "", "");
+    row("  the terminal", medianOf(collect(runs, [](const RunFigures& r) { return rate(r.ascii); }), "%.1f MB/s"), "",
+        "");
     Figure cats;
     for (const RunFigures& run : runs)
         for (int i : {0, 1})
@@ -150,9 +149,8 @@ void printTable(const std::vector<RunFigures>& runs)
     row("  cat, before and after it", medianOf(cats, "%.1f MB/s"), "", "");
 
     const Figure idle = collect(runs, idleRatio);
-    row("connected and idle, CPU", medianOf(idle, "%.2f x bare"), "<= 1.2 x", verdict(idle, [](double v) {
-            return v <= 1.2;
-        }));
+    row("connected and idle, CPU", medianOf(idle, "%.2f x bare"), "<= 1.2 x",
+        verdict(idle, [](double v) { return v <= 1.2; }));
     row("  the terminal",
         medianOf(collect(runs, [](const RunFigures& r) { return r.terminalSlow.idlePercent; }), "%.2f %%"), "", "");
     row("  bare Qt program, one 1 ms timer",
@@ -179,9 +177,12 @@ void printTable(const std::vector<RunFigures>& runs)
     gaps.insert(gaps.end(), gbkGaps.begin(), gbkGaps.end());
     const double worstGap = gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
     row("clock gap under flood, worst",
-        gaps.empty() ? "-" : format("%.0f ms (worst of %zu floods; median %.0f ms)", worstGap, gaps.size(),
-                                    median(gaps)),
-        "<= 200 ms", gaps.empty() ? "not measured" : worstGap <= 200 ? "met" : "NOT MET");
+        gaps.empty() ? "-"
+                     : format("%.0f ms (worst of %zu floods; median %.0f ms)", worstGap, gaps.size(), median(gaps)),
+        "<= 200 ms",
+        gaps.empty()      ? "not measured"
+        : worstGap <= 200 ? "met"
+                          : "NOT MET");
 
     // The log's open, append and close for every chunk stays: its share, told.
     const Figure floodShare = collect(runs, [](const RunFigures& r) -> std::optional<double> {
@@ -190,12 +191,16 @@ void printTable(const std::vector<RunFigures>& runs)
         return 100 * r.ascii.replay->wallSeconds / r.ascii.seconds;
     });
     row("log open+append+close, share of flood", medianOf(floodShare, "%.1f %%"), "(stays)", "");
-    row("  CPU of it during the trickle", medianOf(collect(runs, [](const RunFigures& r) -> std::optional<double> {
-            const Slow& s = r.terminalSlow;
-            if (!s.replay || s.trickleSeconds <= 0)
-                return std::nullopt;
-            return 100 * s.replay->cpuSeconds / s.trickleSeconds;
-        }), "%.2f %%"), "", "");
+    row("  CPU of it during the trickle",
+        medianOf(collect(runs,
+                         [](const RunFigures& r) -> std::optional<double> {
+                             const Slow& s = r.terminalSlow;
+                             if (!s.replay || s.trickleSeconds <= 0)
+                                 return std::nullopt;
+                             return 100 * s.replay->cpuSeconds / s.trickleSeconds;
+                         }),
+                 "%.2f %%"),
+        "", "");
 
     const Figure latency = collect(runs, [](const RunFigures& r) { return medianLatency(r.terminalSlow); });
     row("line-to-log latency, median", medianOf(latency, "%.3f ms"), "<= 2 ms",
@@ -217,29 +222,32 @@ void printDetails(const Options& options, const std::vector<RunFigures>& runs)
                                                   .c_str()
                                             : "INCOMPLETE");
         for (const auto& [name, flood, ratioOf] :
-             {std::tuple {"ASCII flood", &run.ascii, ratio(run.ascii, run.cat[0], run.cat[1])},
-              std::tuple {"GBK flood  ", &run.gbk, ratio(run.gbk, run.cat[1], run.cat[2])}}) {
+             {std::tuple{"ASCII flood", &run.ascii, ratio(run.ascii, run.cat[0], run.cat[1])},
+              std::tuple{"GBK flood  ", &run.gbk, ratio(run.gbk, run.cat[1], run.cat[2])}}) {
             const TerminalFlood& f = *flood;
             std::printf("  %s          %s; log complete at %.3f s, pane at %.3f s; %.2f x cat%s\n", name,
-                        f.complete ? format("%.3f s, %.1f MB/s", f.seconds, megabytesPerSecond(f.bytes, f.seconds))
-                                         .c_str()
-                                   : "INCOMPLETE",
+                        f.complete
+                            ? format("%.3f s, %.1f MB/s", f.seconds, megabytesPerSecond(f.bytes, f.seconds)).c_str()
+                            : "INCOMPLETE",
                         f.logSeconds, f.paneSeconds, ratioOf.value_or(0), f.complete ? "" : " (not comparable)");
-            std::printf("                       CPU %.2f s (%.0f %% of the flood's time); %lld chunks of %.0f bytes "
-                        "on average; resident +%.1f MB; %d clock ticks, longest gap %.1f ms\n",
-                        f.host.cpuSeconds, f.seconds > 0 ? 100 * f.host.cpuSeconds / f.seconds : 0,
-                        static_cast<long long>(f.host.chunks),
-                        f.host.chunks > 0 ? static_cast<double>(f.bytes) / static_cast<double>(f.host.chunks) : 0,
-                        static_cast<double>(f.host.residentGrowth) / 1e6, f.host.clockTicks, f.host.longestClockGapMs);
+            std::printf(
+                "                       CPU %.2f s (%.0f %% of the flood's time); %lld chunks of %.0f bytes "
+                "on average; resident +%.1f MB; %d clock ticks, longest gap %.1f ms\n",
+                f.host.cpuSeconds, f.seconds > 0 ? 100 * f.host.cpuSeconds / f.seconds : 0,
+                static_cast<long long>(f.host.chunks),
+                f.host.chunks > 0 ? static_cast<double>(f.bytes) / static_cast<double>(f.host.chunks) : 0,
+                static_cast<double>(f.host.residentGrowth) / 1e6, f.host.clockTicks, f.host.longestClockGapMs);
             std::printf("                       log: %s\n", describe(f.log).c_str());
             if (f.replay)
-                std::printf("                       the log's open, append and close for each chunk: %.3f s wall, "
-                            "%.3f s CPU = %.1f %% of the flood's time, %.1f %% of its CPU\n",
-                            f.replay->wallSeconds, f.replay->cpuSeconds,
-                            f.seconds > 0 ? 100 * f.replay->wallSeconds / f.seconds : 0,
-                            f.host.cpuSeconds > 0 ? 100 * f.replay->cpuSeconds / f.host.cpuSeconds : 0);
+                std::printf(
+                    "                       the log's open, append and close for each chunk: %.3f s wall, "
+                    "%.3f s CPU = %.1f %% of the flood's time, %.1f %% of its CPU\n",
+                    f.replay->wallSeconds, f.replay->cpuSeconds,
+                    f.seconds > 0 ? 100 * f.replay->wallSeconds / f.seconds : 0,
+                    f.host.cpuSeconds > 0 ? 100 * f.replay->cpuSeconds / f.host.cpuSeconds : 0);
         }
-        for (const auto& [name, slow] : {std::pair {"cat     ", &run.catSlow}, std::pair {"terminal", &run.terminalSlow}}) {
+        for (const auto& [name, slow] :
+             {std::pair{"cat     ", &run.catSlow}, std::pair{"terminal", &run.terminalSlow}}) {
             std::printf("  trickle, %s     %lld bytes in %.2f s (%.0f B/s); CPU %s", name,
                         static_cast<long long>(slow->trickleBytes), slow->trickleSeconds,
                         slow->trickleSeconds > 0 ? static_cast<double>(slow->trickleBytes) / slow->trickleSeconds : 0,
@@ -250,13 +258,14 @@ void printDetails(const Options& options, const std::vector<RunFigures>& runs)
             if (slow == &run.terminalSlow)
                 std::printf("                       log: %s\n", describe(slow->log).c_str());
             if (slow->replay && slow->trickleSeconds > 0)
-                std::printf("                       the log's open, append and close for each of its %lld chunks: "
-                            "%.3f s CPU = %.2f %% of a core, %.0f %% of the terminal's CPU in the trickle\n",
-                            static_cast<long long>(slow->replay->chunks), slow->replay->cpuSeconds,
-                            100 * slow->replay->cpuSeconds / slow->trickleSeconds,
-                            slow->cpuPercent && *slow->cpuPercent > 0
-                                ? 100 * (100 * slow->replay->cpuSeconds / slow->trickleSeconds) / *slow->cpuPercent
-                                : 0.0);
+                std::printf(
+                    "                       the log's open, append and close for each of its %lld chunks: "
+                    "%.3f s CPU = %.2f %% of a core, %.0f %% of the terminal's CPU in the trickle\n",
+                    static_cast<long long>(slow->replay->chunks), slow->replay->cpuSeconds,
+                    100 * slow->replay->cpuSeconds / slow->trickleSeconds,
+                    slow->cpuPercent && *slow->cpuPercent > 0
+                        ? 100 * (100 * slow->replay->cpuSeconds / slow->trickleSeconds) / *slow->cpuPercent
+                        : 0.0);
             if (!slow->latenciesMs.empty())
                 std::printf("                       %zu lines to the file: median %.3f ms, p90 %.3f ms, max %.3f ms\n",
                             slow->latenciesMs.size(), median(slow->latenciesMs), percentile(slow->latenciesMs, 0.9),
@@ -296,10 +305,10 @@ bool report(const Options& options, const Setting& setting, const std::vector<Ru
                 static_cast<int>(runs.size()), runs.size() == 1 ? "" : "s");
     std::printf("platform: %s\n", setting.platform.c_str());
     std::printf("event dispatcher: %s\n", setting.dispatcher.c_str());
-    std::printf("flood: %.1f MB (MB = 1,000,000 bytes); trickle: %d s, one byte a write at %.2f kB/s; idle: %d s;\n"
-                "every reader (cat, the terminal, the bare timer program) is a process of its own, fed from a pty\n\n",
-                static_cast<double>(options.bytes) / 1e6, options.trickleSeconds, kTrickleRate / 1000,
-                options.idleSeconds);
+    std::printf(
+        "flood: %.1f MB (MB = 1,000,000 bytes); trickle: %d s, one byte a write at %.2f kB/s; idle: %d s;\n"
+        "every reader (cat, the terminal, the bare timer program) is a process of its own, fed from a pty\n\n",
+        static_cast<double>(options.bytes) / 1e6, options.trickleSeconds, kTrickleRate / 1000, options.idleSeconds);
     printTable(runs);
     printDetails(options, runs);
     const bool complete = everythingCompleted(runs);

@@ -23,10 +23,12 @@ constexpr double kLineTimeoutS = 2;
 class CpuMeter {
 public:
     CpuMeter(const Process& process, pid_t xServer)
-        : process_(process), xServer_(xServer), start_(wallSeconds()), cpu_(process.cpuSeconds()),
+        : process_(process),
+          xServer_(xServer),
+          start_(wallSeconds()),
+          cpu_(process.cpuSeconds()),
           xCpu_(xServer > 0 ? cpuSeconds(xServer) : std::nullopt)
-    {
-    }
+    {}
     std::optional<double> percent() const { return percentSince(cpu_, process_.cpuSeconds()); }
     std::optional<double> xServerPercent() const
     {
@@ -125,8 +127,8 @@ TerminalFlood terminalFlood(const Stream& stream, const Options& options, bool r
 }
 
 // The trickle into whichever reader writes `file`.
-void trickle(Device& device, const Process& reader, const std::string& file, const Stream& text,
-             const Options& options, Slow& figures)
+void trickle(Device& device, const Process& reader, const std::string& file, const Stream& text, const Options& options,
+             Slow& figures)
 {
     const QByteArray bytes = text.bytes.left(static_cast<qsizetype>(kTrickleRate * options.trickleSeconds));
     const CpuMeter meter(reader, options.xServer);
@@ -198,10 +200,7 @@ std::optional<double> bareTimerIdle(const Options& options, RunFigures& run)
     return percent;
 }
 
-void progress(const char* what)
-{
-    std::fprintf(stderr, "  %s\n", what);
-}
+void progress(const char* what) { std::fprintf(stderr, "  %s\n", what); }
 
 }  // namespace
 

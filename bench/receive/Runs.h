@@ -26,8 +26,8 @@ struct Options {
     // Filled in by main.
     std::string hostPath;
     std::string bareTimerPath;
-    std::string folder;       // cat's output files
-    pid_t xServer = -1;       // the X server's process, when the benchmark's script started it
+    std::string folder;  // cat's output files
+    pid_t xServer = -1;  // the X server's process, when the benchmark's script started it
 };
 
 struct LogCheck {
@@ -47,7 +47,7 @@ struct TerminalFlood {
     bool complete = false;  // log and pane held everything
     double logSeconds = 0;
     double paneSeconds = 0;
-    double seconds = 0;     // until both were complete
+    double seconds = 0;  // until both were complete
     qint64 bytes = 0;
     FloodReport host;
     std::optional<ReplayReport> replay;
@@ -74,7 +74,7 @@ struct RunFigures {
     Slow catSlow;
     Slow terminalSlow;
     std::optional<double> bareTimerIdlePercent;
-    std::string platform;  // as the terminal's Qt named it
+    std::string platform;            // as the terminal's Qt named it
     std::vector<std::string> notes;  // failures and message boxes
 };
 

@@ -1,6 +1,5 @@
 #include "receive/Terminal.h"
 
-
 #include <sstream>
 
 namespace bench {

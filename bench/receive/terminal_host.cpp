@@ -7,19 +7,18 @@
 //
 //   receive_terminal <pty slave path>
 
-#include "receive/HostProtocol.h"
-#include "receive/Measure.h"
-#include "support/TestServices.h"
-
+#include "app/Windows.h"
 #include "common/Program.h"
 #include "platform/EventLoop.h"
 #include "platform/Files.h"
 #include "platform/Fonts.h"
 #include "platform/SerialControl.h"
+#include "receive/HostProtocol.h"
+#include "receive/Measure.h"
 #include "splash/Form2.h"
+#include "support/TestServices.h"
 #include "terminal/Form1.h"
 #include "terminal/ReceivePane.h"
-#include "app/Windows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,7 +27,6 @@
 #include <QLineEdit>
 #include <QSocketNotifier>
 #include <QTimer>
-
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
@@ -76,7 +74,7 @@ private:
     Flood flood_;
     qint64 chunks_ = 0;  // since the last flood or mark
     bool ready_ = false;
-    QSocketNotifier requests_ {STDIN_FILENO, QSocketNotifier::Read};
+    QSocketNotifier requests_{STDIN_FILENO, QSocketNotifier::Read};
     std::string pending_;
     QEventLoop loop_;
 };
@@ -171,7 +169,7 @@ void Host::handle(const std::string& line)
 void Host::startFlood(qint64 characters)
 {
     chunks_ = 0;
-    flood_ = Flood {};
+    flood_ = Flood{};
     flood_.characters = form_->Text4->length() + characters;
     flood_.residentStart = residentBytes();
     flood_.cpuStart = ownCpuSeconds();

@@ -13,9 +13,9 @@ inline const QString kPropertiesSection = QStringLiteral("Properties");
 
 class SettingsStore {
 public:
-    static QString settingsText();      // "Settings", default "2400,e,7,1"
-    static QString commPortText();      // "CommPort", default "1"
-    static QString handshakingText();   // "Handshaking", default "0"
+    static QString settingsText();     // "Settings", default "2400,e,7,1"
+    static QString commPortText();     // "CommPort", default "1"
+    static QString handshakingText();  // "Handshaking", default "0"
 
     // The conversions on reading; empty when the text is no number in range.
     static std::optional<qint16> toInt16(const QString& text);

@@ -30,8 +30,7 @@ ClickImage::ClickImage(const QString& picturePath, QWidget* parent) : ClickLabel
 
 PictureButton::PictureButton(const QString& caption, const QString& picturePath, QWidget* parent)
     : QPushButton(caption, parent), face_(picturePath)
-{
-}
+{}
 
 void PictureButton::paintEvent(QPaintEvent*)
 {

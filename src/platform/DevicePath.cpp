@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
-
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,8 +40,8 @@ SerialPortName::SerialPortName(const QByteArray& devicePath) : text_(QFile::deco
         target = "/dev/" + target;
 
     const auto refuse = [&](int error) {
-        return SerialError(QStringLiteral("Cannot reach %1 through a link: %2")
-                               .arg(shortened(text_), systemReason(error)));
+        return SerialError(
+            QStringLiteral("Cannot reach %1 through a link: %2").arg(shortened(text_), systemReason(error)));
     };
     const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
                                .filePath(services().application + QStringLiteral("-ports"));

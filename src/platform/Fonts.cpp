@@ -9,7 +9,7 @@ void installFontSubstitutions()
 {
     // Song-style faces that Debian packages, best first; Qt takes the first one
     // that is installed.
-    const QStringList songFaces = {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL SungtiL GB"),
+    const QStringList songFaces = {QStringLiteral("AR PL UMing CN"),    QStringLiteral("AR PL SungtiL GB"),
                                    QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
                                    QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Droid Sans Fallback")};
     QFont::insertSubstitutions(kSongFamily, songFaces);

@@ -28,7 +28,7 @@ public:
     GbkTable()
     {
         QStringDecoder icu("GBK", QStringConverter::Flag::Stateless);
-        std::array<char, 2> bytes {};
+        std::array<char, 2> bytes{};
         for (int b = 0; b < 256; ++b) {
             if (!isLead(static_cast<unsigned char>(b))) {
                 bytes[0] = static_cast<char>(b);
@@ -64,13 +64,13 @@ private:
 
     Entry add(const QString& text, qsizetype byteCount)
     {
-        const Entry entry {static_cast<std::uint32_t>(pool_.size()), static_cast<std::uint32_t>(text.size())};
+        const Entry entry{static_cast<std::uint32_t>(pool_.size()), static_cast<std::uint32_t>(text.size())};
         pool_.insert(pool_.end(), text.utf16(), text.utf16() + text.size());
         unitsPerByte_ = std::max(unitsPerByte_, (text.size() + byteCount - 1) / byteCount);
         return entry;
     }
 
-    std::array<Entry, 256> singles_ {};
+    std::array<Entry, 256> singles_{};
     std::vector<Entry> pairs_ = std::vector<Entry>(static_cast<size_t>(kLeadCount) * 256);
     std::vector<char16_t> pool_;
     qsizetype unitsPerByte_ = 1;
@@ -143,7 +143,7 @@ QString GbkDecoder::decode(QByteArrayView bytes)
             // Eight bytes are widened at once and kept as far as they are
             // ASCII; the room for them is there, as every byte yields at
             // least one unit of the text's size.
-            std::array<unsigned char, 8> eight {};  // a local copy: stores to out cannot change it
+            std::array<unsigned char, 8> eight{};  // a local copy: stores to out cannot change it
             std::memcpy(eight.data(), p, eight.size());
             for (size_t i = 0; i < eight.size(); ++i)
                 out[i] = eight[i];

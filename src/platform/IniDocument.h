@@ -41,7 +41,7 @@ private:
     // One logical line holding a section header or a key.
     struct Entry {
         bool isSection = false;
-        QString section;           // "" for the keys before any section
+        QString section;  // "" for the keys before any section
         QString key;
         qsizetype end = 0;         // past the line's last byte, before a comment or the line break
         qsizetype valueStart = 0;  // keys: the byte after "="

@@ -25,8 +25,8 @@ qint32 parseSpeed(const QString& field)
     bool ok = false;
     const qint32 speed = allDigits(field) ? field.toInt(&ok) : 0;
     if (!ok || speed <= 0)
-        throw SerialError(QStringLiteral("The speed \"%1\" in the settings is not a whole number above 0.")
-                              .arg(shortened(field)));
+        throw SerialError(
+            QStringLiteral("The speed \"%1\" in the settings is not a whole number above 0.").arg(shortened(field)));
     return speed;
 }
 
@@ -83,11 +83,7 @@ QString stopBitsText(StopBits stopBits)
 
 QString LineSettings::text() const
 {
-    return QStringLiteral("%1,%2,%3,%4")
-        .arg(speed)
-        .arg(QLatin1Char(parity))
-        .arg(dataBits)
-        .arg(stopBitsText(stopBits));
+    return QStringLiteral("%1,%2,%3,%4").arg(speed).arg(QLatin1Char(parity)).arg(dataBits).arg(stopBitsText(stopBits));
 }
 
 LineSettings parseLineSettings(const QString& text)

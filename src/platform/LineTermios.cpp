@@ -78,7 +78,7 @@ Bits flowBits(qint32 handshaking)
 
 int changeBits(int fd, const Bits& bits)
 {
-    termios tio {};
+    termios tio{};
     if (::tcgetattr(fd, &tio) != 0)
         return errno;
     termios wanted = tio;
@@ -108,7 +108,7 @@ int repairAfterOpen(int fd, const LineSettings& line, qint32 handshaking)
 
 int lineError(int fd)
 {
-    termios tio {};
+    termios tio{};
     return ::tcgetattr(fd, &tio) == 0 ? 0 : errno;
 }
 

@@ -10,9 +10,12 @@ namespace {
 unsigned int colourFor(int choice)
 {
     switch (choice) {
-    case 1: return 0x0080FF;  // orange
-    case 4: return 0x00FF00;  // green
-    default: return 0xFFFFFF;
+    case 1:
+        return 0x0080FF;  // orange
+    case 4:
+        return 0x00FF00;  // green
+    default:
+        return 0xFFFFFF;
     }
 }
 }  // namespace

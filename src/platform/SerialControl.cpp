@@ -80,9 +80,7 @@ bool sameLineBits(const LineSettings& a, const LineSettings& b)
 }  // namespace
 
 SerialControl::SerialControl(QObject* parent)
-    : QObject(parent),
-      port_(std::make_unique<QSerialPort>()),
-      encoder_(kWireEncoding)
+    : QObject(parent), port_(std::make_unique<QSerialPort>()), encoder_(kWireEncoding)
 {
     port_->setReadBufferSize(kPortReadBuffer);
     connect(port_.get(), &QSerialPort::readyRead, this, &SerialControl::onReadyRead);
@@ -103,7 +101,8 @@ qint16 SerialControl::CommPort() const { return commPort_; }
 void SerialControl::setCommPort(qint16 port)
 {
     if (port < kFirstPort || port > kLastPort)
-        throw SerialError(QStringLiteral("Port number %1 is outside %2 to %3.").arg(port).arg(kFirstPort).arg(kLastPort));
+        throw SerialError(
+            QStringLiteral("Port number %1 is outside %2 to %3.").arg(port).arg(kFirstPort).arg(kLastPort));
     if (PortOpen())
         throw SerialError(QStringLiteral("Cannot change the port number while the port is open."));
     commPort_ = port;
@@ -142,8 +141,8 @@ void SerialControl::applyToOpenPort(const LineSettings& line)
 {
     const LineSettings before = line_;
     const auto refuse = [&](const QString& reason) {
-        return SerialError(QStringLiteral("%1 cannot take the settings \"%2\": %3")
-                               .arg(portDescription(), line.text(), reason));
+        return SerialError(
+            QStringLiteral("%1 cannot take the settings \"%2\": %3").arg(portDescription(), line.text(), reason));
     };
     // Unchanged fields are not written again: a pty holds 8 data bits and no
     // parity whatever was asked, and refuses a write it can take nothing of.

@@ -107,12 +107,12 @@ private:
 
     std::unique_ptr<QSerialPort> port_;
     qint16 commPort_ = 1;
-    LineSettings line_;      // 2400,e,7,1 until set
+    LineSettings line_;                    // 2400,e,7,1 until set
     QString settingsText_ = line_.text();  // read every millisecond by the live label
     qint32 handshaking_ = 0;
-    QByteArray pending_;     // received, not yet read by Input
-    QByteArray lastInput_;   // the bytes of the last Input
-    GbkDecoder decoder_;     // holds the first byte of a character whose second has not come
+    QByteArray pending_;    // received, not yet read by Input
+    QByteArray lastInput_;  // the bytes of the last Input
+    GbkDecoder decoder_;    // holds the first byte of a character whose second has not come
     QStringEncoder encoder_;
     bool vanished_ = false;  // the device went away; the port is closed or about to be
     QString vanishedReason_;

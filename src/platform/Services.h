@@ -22,7 +22,7 @@ struct Services {
     UserSettings* settings = nullptr;
     MessageBoxes* messages = nullptr;
     Shell* shell = nullptr;
-    QString programFolder;  // where the daily logs go
+    QString programFolder;       // where the daily logs go
     Notices* notices = nullptr;  // boxes that do not wait
 };
 

@@ -14,8 +14,9 @@ bool isWebAddress(const QString& text)
 
 bool DesktopShell::run(const QString& program, const QString& argument)
 {
-    const QString executable =
-        program.compare(QStringLiteral("explorer.exe"), Qt::CaseInsensitive) == 0 ? QStringLiteral("xdg-open") : program;
+    const QString executable = program.compare(QStringLiteral("explorer.exe"), Qt::CaseInsensitive) == 0
+                                   ? QStringLiteral("xdg-open")
+                                   : program;
     return QProcess::startDetached(executable, {argument});
 }
 

@@ -2,7 +2,6 @@
 
 #include <QSocketNotifier>
 #include <QTimer>
-
 #include <cstdint>
 #include <ctime>
 #include <sys/timerfd.h>
@@ -18,7 +17,7 @@ constexpr int kBeatFromMs = 20;
 
 qint64 nowNs()
 {
-    timespec ts {};
+    timespec ts{};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<qint64>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
@@ -81,7 +80,7 @@ private:
     {
         if (fd_ < 0)
             return;
-        itimerspec when {};  // all zero: disarmed
+        itimerspec when{};  // all zero: disarmed
         if (periodNs_ > 0) {
             when.it_value.tv_sec = static_cast<time_t>(due_ / 1'000'000'000);
             when.it_value.tv_nsec = static_cast<long>(due_ % 1'000'000'000);

@@ -39,8 +39,14 @@ bool setTwipsHeight(QWidget* widget, double height)
     return true;
 }
 
-double twipsLeft(const QWidget* widget) { return pixelsToTwips(widget->isWindow() ? widget->frameGeometry().x() : widget->x()); }
-double twipsTop(const QWidget* widget) { return pixelsToTwips(widget->isWindow() ? widget->frameGeometry().y() : widget->y()); }
+double twipsLeft(const QWidget* widget)
+{
+    return pixelsToTwips(widget->isWindow() ? widget->frameGeometry().x() : widget->x());
+}
+double twipsTop(const QWidget* widget)
+{
+    return pixelsToTwips(widget->isWindow() ? widget->frameGeometry().y() : widget->y());
+}
 double twipsWidth(const QWidget* widget) { return pixelsToTwips(widget->width()); }
 double twipsHeight(const QWidget* widget) { return pixelsToTwips(widget->height()); }
 

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -157,13 +156,14 @@ SaveResult IniUserSettings::saveValues(const QString& application, const QString
         IniDocument document(contents.bytes);
         for (const auto& [key, text] : values) {
             if (failure.isEmpty() && !document.setValue(section, key, text))
-                failure = QStringLiteral("A quote left open in it (or a line ending in a backslash) would take "
-                                         "in or remove the line of \"%1\"; mend the file by hand")
+                failure = QStringLiteral(
+                              "A quote left open in it (or a line ending in a backslash) would take "
+                              "in or remove the line of \"%1\"; mend the file by hand")
                               .arg(key);
         }
         if (failure.isEmpty())
             failure = contents.exists ? replaceFile(writtenPath(path), document.bytes(), contents.mode)
-                                  : replaceFile(path, document.bytes(), std::nullopt);
+                                      : replaceFile(path, document.bytes(), std::nullopt);
     }
     if (failure.isEmpty())
         return {};

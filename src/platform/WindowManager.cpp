@@ -2,15 +2,13 @@
 
 #include <QGuiApplication>
 #include <QWidget>
-
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <xcb/xcb.h>
 
 namespace platform {
 

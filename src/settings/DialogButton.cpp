@@ -13,8 +13,7 @@ constexpr int kMargin = 3;
 
 DialogButton::DialogButton(const QString& caption, const QString& picturePath, QWidget* parent)
     : QPushButton(caption, parent), picture_(picturePath)
-{
-}
+{}
 
 void DialogButton::paintEvent(QPaintEvent*)
 {

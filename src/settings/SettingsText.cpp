@@ -12,19 +12,16 @@ QString charactersAt(const QString& text, qsizetype position, qsizetype count)
     return text.mid(position - 1, count);
 }
 
-int indexIn(const QStringList& entries, const QString& field)
-{
-    return static_cast<int>(entries.indexOf(field));
-}
+int indexIn(const QStringList& entries, const QString& field) { return static_cast<int>(entries.indexOf(field)); }
 }  // namespace
 
 const QStringList& speedEntries()
 {
     static const QStringList entries = {
-        QStringLiteral("110"),    QStringLiteral("300"),    QStringLiteral("600"),   QStringLiteral("1200"),
-        QStringLiteral("2400"),   QStringLiteral("4800"),   QStringLiteral("9600"),  QStringLiteral("14400"),
-        QStringLiteral("19200"),  QStringLiteral("28800"),  QStringLiteral("38400"), QStringLiteral("56000"),
-        QStringLiteral("57600"),  QStringLiteral("115200"), QStringLiteral("128000"), QStringLiteral("256000")};
+        QStringLiteral("110"),   QStringLiteral("300"),    QStringLiteral("600"),    QStringLiteral("1200"),
+        QStringLiteral("2400"),  QStringLiteral("4800"),   QStringLiteral("9600"),   QStringLiteral("14400"),
+        QStringLiteral("19200"), QStringLiteral("28800"),  QStringLiteral("38400"),  QStringLiteral("56000"),
+        QStringLiteral("57600"), QStringLiteral("115200"), QStringLiteral("128000"), QStringLiteral("256000")};
     return entries;
 }
 

@@ -199,8 +199,8 @@ void frmProperties::layOut()
 
 void frmProperties::orderTabs()
 {
-    QWidget* const chain[] = {optFlow[3], optFlow[2], optFlow[1], optFlow[0], cboSpeed, cboStopBits, cboParity,
-                              cboDataBits, cboPort, optEcho[0], optEcho[1], cmdOK, cmdCancel};
+    QWidget* const chain[] = {optFlow[3],  optFlow[2], optFlow[1], optFlow[0], cboSpeed, cboStopBits, cboParity,
+                              cboDataBits, cboPort,    optEcho[0], optEcho[1], cmdOK,    cmdCancel};
     for (size_t i = 1; i < std::size(chain); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }

@@ -136,10 +136,7 @@ void CompactText::Segment::shrink()
 // Keeps the totals right however a change of one segment ends.
 class CompactText::Recount {
 public:
-    Recount(CompactText& text, const Segment& segment) : text_(text), segment_(segment)
-    {
-        text_.count(segment_, -1);
-    }
+    Recount(CompactText& text, const Segment& segment) : text_(text), segment_(segment) { text_.count(segment_, -1); }
     ~Recount() { text_.count(segment_, 1); }
     Recount(const Recount&) = delete;
     Recount& operator=(const Recount&) = delete;
@@ -259,8 +256,8 @@ void CompactText::removeFront(qsizetype count) noexcept
         clear();
         return;
     }
-    const auto firstKept = std::find_if(segments_.begin(), segments_.end(),
-                                        [count](const Segment& s) { return s.end() > count; });
+    const auto firstKept =
+        std::find_if(segments_.begin(), segments_.end(), [count](const Segment& s) { return s.end() > count; });
     for (auto it = segments_.begin(); it != firstKept; ++it)
         this->count(*it, -1);
     segments_.erase(segments_.begin(), firstKept);

@@ -60,7 +60,7 @@ private:
         uint16_t widesBefore;
     };
     struct Segment {
-        qsizetype start = 0;  // position of its first character; below 0 for unused ones in front
+        qsizetype start = 0;     // position of its first character; below 0 for unused ones in front
         bool firstWide = false;  // runs alternate kinds, starting with this one
         std::vector<char> latin;
         std::vector<char16_t> wide;
@@ -91,7 +91,7 @@ private:
     void count(const Segment& segment, int sign) noexcept;
 
     std::vector<Segment> segments_;  // ascending by start; none empty
-    qsizetype stored_ = 0;  // characters in all segments, unused ones included
+    qsizetype stored_ = 0;           // characters in all segments, unused ones included
     qsizetype wide_ = 0;
     qsizetype runs_ = 0;
 };

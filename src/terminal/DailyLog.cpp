@@ -141,8 +141,9 @@ void DailyLog::report(const QString& path, const platform::AppendResult& result)
     if (!result) {
         if (!failing_) {
             failing_ = true;
-            tell(QStringLiteral("Cannot write to the daily log %1: %2.\nWhat arrives is still shown, and kept (up to %3) "
-                                "to be written to the log once it can be written again.")
+            tell(QStringLiteral(
+                     "Cannot write to the daily log %1: %2.\nWhat arrives is still shown, and kept (up to %3) "
+                     "to be written to the log once it can be written again.")
                      .arg(path, result.failure, megabytes(budget_)));
         }
         return;
@@ -152,7 +153,8 @@ void DailyLog::report(const QString& path, const platform::AppendResult& result)
     failing_ = false;
     lossTold_ = false;
     if (lost_ == 0) {
-        tell(QStringLiteral("The daily log %1 can be written again; everything received meanwhile is in it.").arg(path));
+        tell(
+            QStringLiteral("The daily log %1 can be written again; everything received meanwhile is in it.").arg(path));
     } else {
         tell(QStringLiteral("The daily log %1 can be written again. %2 bytes received meanwhile could not be kept "
                             "and are missing from it; the rest is in it.")

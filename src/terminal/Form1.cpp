@@ -35,7 +35,8 @@ terminal::ViewTraits smallViewTraits()
         QStringLiteral("已断开"),
         QStringLiteral("-:-:-:-:-"),
         false,
-        {QStringLiteral("\\large"), QStringLiteral("\\bigmode"), QStringLiteral("mode=big"), QStringLiteral("\\BIGMODE")},
+        {QStringLiteral("\\large"), QStringLiteral("\\bigmode"), QStringLiteral("mode=big"),
+         QStringLiteral("\\BIGMODE")},
         QStringLiteral("未找到Tovask.exe和Sandeq1.lua"),
     };
 }
@@ -182,11 +183,10 @@ void Form1::stackElements()
     // Bottom to top: the banner, the shapes, the labels, then the text boxes,
     // readouts and buttons. The pane covers the banner's lower 360 twips and
     // the frames' top edges; the buttons cover the lamps' outer rows of pixels.
-    QWidget* const bottomToTop[] = {Image1,   Shape2,   Shape8,   Shape4,   Shape7,   Shape6,   Shape5,
-                                    Label8,   Label12,  Label11,  Label4,   Label9,   Label13,  Label14,
-                                    Label10,  Text4,    Text2,    Quandel1, Quandel2, Command2, Command7,
-                                    Command3, Command5, Command1, Command4, Command10, Command8, Command9,
-                                    Command6};
+    QWidget* const bottomToTop[] = {Image1,   Shape2,    Shape8,   Shape4,   Shape7,   Shape6,   Shape5,   Label8,
+                                    Label12,  Label11,   Label4,   Label9,   Label13,  Label14,  Label10,  Text4,
+                                    Text2,    Quandel1,  Quandel2, Command2, Command7, Command3, Command5, Command1,
+                                    Command4, Command10, Command8, Command9, Command6};
     for (QWidget* element : bottomToTop)
         element->raise();
 }
@@ -194,8 +194,8 @@ void Form1::stackElements()
 void Form1::setFocusOrder()
 {
     // The readouts take no focus; the rest keep their order.
-    QWidget* focusOrder[] = {Command1, Text4, Command3, Command4, Command5, Command6, Text2,
-                             Command7, Command8, Command9, Command2, Command10};
+    QWidget* focusOrder[] = {Command1, Text4,    Command3, Command4, Command5, Command6,
+                             Text2,    Command7, Command8, Command9, Command2, Command10};
     for (std::size_t i = 1; i < std::size(focusOrder); ++i)
         setTabOrder(focusOrder[i - 1], focusOrder[i]);
 }

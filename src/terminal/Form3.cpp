@@ -30,7 +30,8 @@ terminal::ViewTraits largeViewTraits()
         QStringLiteral("端口关闭！"),
         QStringLiteral("0:0:0:0:0"),
         true,
-        {QStringLiteral("\\lite"), QStringLiteral("\\litemode"), QStringLiteral("\\mode=small"), QStringLiteral("\\LITEMODE")},
+        {QStringLiteral("\\lite"), QStringLiteral("\\litemode"), QStringLiteral("\\mode=small"),
+         QStringLiteral("\\LITEMODE")},
         QStringLiteral("未找到Mirtelo.exe和Sandeq1.lua"),
     };
 }
@@ -68,8 +69,9 @@ void styleReadoutLabel(QLabel* label)
 }  // namespace
 
 Form3::Form3(terminal::DailyLog& log)
-    : TerminalView(log, largeViewTraits(), Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
+    : TerminalView(log, largeViewTraits(),
+                   Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                       Qt::WindowCloseButtonHint)
 {
     setWindowTitle(program::kCaption);
     platform::setBackgroundColor(this, palette::kBlack);

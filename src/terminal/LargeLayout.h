@@ -9,13 +9,13 @@ inline constexpr float kLargeLayoutMinWidth = 3940.0f;
 inline constexpr float kLargeLayoutMinHeight = 1670.0f;
 
 struct LargeLayout {
-    float text4Width;    // receive pane
+    float text4Width;  // receive pane
     float text4Height;
-    float image1Left;    // banner
+    float image1Left;  // banner
     float image1Top;
-    float text2Width;    // send line
+    float text2Width;  // send line
     float text2Top;
-    float label16Top;    // send command
+    float label16Top;  // send command
     float label16Left;
 };
 

@@ -12,8 +12,8 @@ QString LogFileName(const QDate& date)
 {
     // Joined with "/": a backslash is no separator on Linux and would make a
     // file named "folder\2027119.txt" in the folder above.
-    const QString name = QString::number(date.year()) + QString::number(date.month()) +
-                         QString::number(date.day()) + QStringLiteral(".txt");
+    const QString name = QString::number(date.year()) + QString::number(date.month()) + QString::number(date.day()) +
+                         QStringLiteral(".txt");
     return QDir::cleanPath(platform::services().programFolder) + QLatin1Char('/') + name;
 }
 

@@ -82,8 +82,7 @@ private:
 struct BlockLayout {
     BlockLayout(const PaneLayout& pane, qsizetype block)
         : laid(pane.laidOut(block)), layout(*laid.layout), start(pane.text().blockStart(block)), rows(laid.rows)
-    {
-    }
+    {}
     PaneLayout::Laid laid;  // keeps the layout while this lives
     const QTextLayout& layout;
     qsizetype start;

@@ -142,18 +142,13 @@ qsizetype PaneText::blockEnd(qsizetype block) const
     return isHardStart(block + 1) ? next - 1 : next;
 }
 
-bool PaneText::isHardStart(qsizetype block) const
-{
-    return block == 0 || text_.at(blockStart(block) - 1) == u'\n';
-}
+bool PaneText::isHardStart(qsizetype block) const { return block == 0 || text_.at(blockStart(block) - 1) == u'\n'; }
 
 void PaneText::scanBlocks(QStringView window, qsizetype windowStart, qsizetype current, qsizetype scanFrom,
                           qsizetype scanTo, std::vector<qsizetype>& out) const
 {
     // The look-back of a split may reach before the window, into text held.
-    const auto charAt = [&](qsizetype p) {
-        return p >= windowStart ? window[p - windowStart] : QChar(text_.at(p));
-    };
+    const auto charAt = [&](qsizetype p) { return p >= windowStart ? window[p - windowStart] : QChar(text_.at(p)); };
     // Line breaks are found by a fast search rather than character by
     // character; the next one found is kept while long pieces are cut before it.
     const QStringView text = window.first(scanTo - windowStart);

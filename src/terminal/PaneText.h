@@ -77,8 +77,8 @@ private:
     // Adds the starts of the blocks that begin in [scanFrom, scanTo), where
     // current is the start of the block that scanFrom lies in. `window`
     // holds the text from `windowStart` to at least scanTo.
-    void scanBlocks(QStringView window, qsizetype windowStart, qsizetype current, qsizetype scanFrom,
-                    qsizetype scanTo, std::vector<qsizetype>& out) const;
+    void scanBlocks(QStringView window, qsizetype windowStart, qsizetype current, qsizetype scanFrom, qsizetype scanTo,
+                    std::vector<qsizetype>& out) const;
     bool isHardStart(qsizetype block) const;
     // What text and index hold, in O(1).
     qsizetype contentBytes() const { return text_.contentBytes() + 2 * blocks_.count(); }

@@ -5,8 +5,8 @@
 #include "platform/FramePacer.h"
 
 #include <QGuiApplication>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <algorithm>

@@ -91,15 +91,15 @@ private:
     PaneText text_;
     PaneLayout layout_{text_};
     qsizetype caret_ = 0;
-    qsizetype anchor_ = 0;      // the other end of the selection
-    RowPos top_;                // the first row on screen
-    RowPos endTop_;             // the first row when the end is shown
-    int preferredX_ = -1;       // kept while the caret moves up and down
+    qsizetype anchor_ = 0;  // the other end of the selection
+    RowPos top_;            // the first row on screen
+    RowPos endTop_;         // the first row when the end is shown
+    int preferredX_ = -1;   // kept while the caret moves up and down
     int wheelRemainder_ = 0;
     bool refreshPending_ = false;
     bool caretIntoView_ = false;
     bool syncingScrollBar_ = false;
-    bool caretShown_ = true;    // blink phase
+    bool caretShown_ = true;  // blink phase
     QTimer refreshTimer_;
     QTimer blinkTimer_;
 };

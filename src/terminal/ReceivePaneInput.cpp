@@ -15,7 +15,18 @@ namespace terminal {
 
 namespace {
 
-enum class Step { PreviousChar, NextChar, PreviousRow, NextRow, PreviousPage, NextPage, RowStart, RowEnd, TextStart, TextEnd };
+enum class Step {
+    PreviousChar,
+    NextChar,
+    PreviousRow,
+    NextRow,
+    PreviousPage,
+    NextPage,
+    RowStart,
+    RowEnd,
+    TextStart,
+    TextEnd
+};
 
 struct MoveKey {
     QKeySequence::StandardKey move;
@@ -48,8 +59,8 @@ int rowEnd(const QTextLayout& layout, int row)
 // The caret positions one character on and one back; a surrogate pair is one character.
 qsizetype nextPosition(const PaneText& text, qsizetype position)
 {
-    const bool pair = position + 1 < text.length() && text.at(position).isHighSurrogate() &&
-                      text.at(position + 1).isLowSurrogate();
+    const bool pair =
+        position + 1 < text.length() && text.at(position).isHighSurrogate() && text.at(position + 1).isLowSurrogate();
     return std::min(text.length(), position + (pair ? 2 : 1));
 }
 
@@ -101,8 +112,7 @@ void ReceivePane::moveCaretInRow(RowEdge edge, Selection selection)
 {
     const RowPos row = layout_.rowOf(caret_);
     const BlockLayout laid(layout_, row.block);
-    const int inBlock =
-        edge == RowEdge::End ? rowEnd(laid.layout, row.row) : laid.layout.lineAt(row.row).textStart();
+    const int inBlock = edge == RowEdge::End ? rowEnd(laid.layout, row.row) : laid.layout.lineAt(row.row).textStart();
     moveCaret(laid.start + inBlock, selection);
 }
 
@@ -172,16 +182,36 @@ bool ReceivePane::handleMoveKey(QKeyEvent* event)
         key->step != Step::NextPage)
         preferredX_ = -1;
     switch (key->step) {
-    case Step::PreviousChar: moveCaret(previousPosition(text_, caret_), selection); break;
-    case Step::NextChar: moveCaret(nextPosition(text_, caret_), selection); break;
-    case Step::PreviousRow: moveCaretByRows(-1, selection); break;
-    case Step::NextRow: moveCaretByRows(1, selection); break;
-    case Step::PreviousPage: moveCaretByRows(-page, selection); break;
-    case Step::NextPage: moveCaretByRows(page, selection); break;
-    case Step::RowStart: moveCaretInRow(RowEdge::Start, selection); break;
-    case Step::RowEnd: moveCaretInRow(RowEdge::End, selection); break;
-    case Step::TextStart: moveCaret(0, selection); break;
-    case Step::TextEnd: moveCaret(text_.length(), selection); break;
+    case Step::PreviousChar:
+        moveCaret(previousPosition(text_, caret_), selection);
+        break;
+    case Step::NextChar:
+        moveCaret(nextPosition(text_, caret_), selection);
+        break;
+    case Step::PreviousRow:
+        moveCaretByRows(-1, selection);
+        break;
+    case Step::NextRow:
+        moveCaretByRows(1, selection);
+        break;
+    case Step::PreviousPage:
+        moveCaretByRows(-page, selection);
+        break;
+    case Step::NextPage:
+        moveCaretByRows(page, selection);
+        break;
+    case Step::RowStart:
+        moveCaretInRow(RowEdge::Start, selection);
+        break;
+    case Step::RowEnd:
+        moveCaretInRow(RowEdge::End, selection);
+        break;
+    case Step::TextStart:
+        moveCaret(0, selection);
+        break;
+    case Step::TextEnd:
+        moveCaret(text_.length(), selection);
+        break;
     }
     return true;
 }

@@ -11,8 +11,7 @@ namespace terminal {
 
 ReceiveSession::ReceiveSession(platform::SerialControl& port, DailyLog& log, Window& window)
     : port_(port), log_(log), window_(window)
-{
-}
+{}
 
 void ReceiveSession::open()
 {

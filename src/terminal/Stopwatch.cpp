@@ -4,8 +4,7 @@ namespace terminal {
 
 Stopwatch::Stopwatch(qint16& tenths, quint8& seconds, quint8& minutes, quint8& hours, quint8& days)
     : tenths_(tenths), seconds_(seconds), minutes_(minutes), hours_(hours), days_(days)
-{
-}
+{}
 
 bool Stopwatch::atLimit() const
 {

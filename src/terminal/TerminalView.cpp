@@ -38,9 +38,9 @@ template <typename Number>
 Number storedNumber(const QString& text, std::optional<Number> number, const QString& what, int first, int last)
 {
     if (!number) {
-        throw platform::SerialError(QStringLiteral("The stored %1 \"%2\" is not a number from %3 to %4.")
-                                        .arg(what, platform::shortened(text), QString::number(first),
-                                             QString::number(last)));
+        throw platform::SerialError(
+            QStringLiteral("The stored %1 \"%2\" is not a number from %3 to %4.")
+                .arg(what, platform::shortened(text), QString::number(first), QString::number(last)));
     }
     return *number;
 }
@@ -294,10 +294,7 @@ void TerminalView::caretToEnd() { Text4->setCaretPosition(Text4->length()); }
 
 void TerminalView::clearPane() { Text4->setText(QString()); }
 
-void TerminalView::runProgramMessage()
-{
-    program::showMessage(traits_.runProgramText);
-}
+void TerminalView::runProgramMessage() { program::showMessage(traits_.runProgramText); }
 
 void TerminalView::bannerLink()
 {
@@ -307,7 +304,7 @@ void TerminalView::bannerLink()
     const QString address = program::SettingsStore::homePage();
     if (!platform::isWebAddress(address)) {
         program::showWarning(QStringLiteral("The home page \"%1\" is not an http or https address; nothing was opened.")
-                 .arg(platform::shortened(address)));
+                                 .arg(platform::shortened(address)));
         return;
     }
     platform::services().shell->run(QStringLiteral("explorer.exe"), address);

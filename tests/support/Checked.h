@@ -5,9 +5,9 @@
 
 #include <QTest>
 
-#define CHECKED(helperCall)                 \
-    do {                                    \
-        helperCall;                         \
-        if (QTest::currentTestFailed())     \
-            return;                         \
+#define CHECKED(helperCall)             \
+    do {                                \
+        helperCall;                     \
+        if (QTest::currentTestFailed()) \
+            return;                     \
     } while (false)

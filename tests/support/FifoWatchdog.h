@@ -21,7 +21,7 @@ public:
     bool stop();
 
 private:
-    std::atomic<bool> stopped_ {false};
+    std::atomic<bool> stopped_{false};
     int reader_ = -1;
     std::thread thread_;
 };

@@ -19,7 +19,7 @@ Pty::Pty()
     if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
         return;
     // Raw on the slave side, so bytes pass both ways unchanged.
-    termios tio {};
+    termios tio{};
     if (::tcgetattr(slave, &tio) == 0) {
         ::cfmakeraw(&tio);
         ::tcsetattr(slave, TCSANOW, &tio);
@@ -65,7 +65,7 @@ qsizetype Pty::writeSome(const char* data, qsizetype size, int waitMs)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno == EAGAIN) {
-            pollfd p {master_, POLLOUT, 0};
+            pollfd p{master_, POLLOUT, 0};
             if (::poll(&p, 1, waitMs) <= 0)
                 return 0;
             continue;
@@ -82,7 +82,7 @@ QByteArray Pty::read(int minBytes, int timeoutMs)
         got += readAvailable();
         if (got.size() >= minBytes)
             break;
-        pollfd p {master_, POLLIN, 0};
+        pollfd p{master_, POLLIN, 0};
         ::poll(&p, 1, 10);
         waited += 10;
     }
@@ -113,7 +113,7 @@ QByteArray Pty::readPortSide(int quietMs)
     QByteArray got;
     char buffer[65536];
     for (;;) {
-        pollfd p {slaveKeepAlive_, POLLIN, 0};
+        pollfd p{slaveKeepAlive_, POLLIN, 0};
         if (::poll(&p, 1, quietMs) <= 0)
             break;
         const ssize_t n = ::read(slaveKeepAlive_, buffer, sizeof buffer);

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -71,7 +70,8 @@ SettingsFaultFixture::SettingsFaultFixture(TestServices& services, SettingsFault
     case SettingsFault::FullFilesystem:
         disk_.emplace(64 * 1024, folder);
         if (!disk_->isValid()) {
-            skipReason_ = QStringLiteral("This machine cannot make a small filesystem for the settings: ") + disk_->whyNot();
+            skipReason_ =
+                QStringLiteral("This machine cannot make a small filesystem for the settings: ") + disk_->whyNot();
             return;
         }
         writeFile(file, contents);

@@ -10,7 +10,10 @@ namespace testing {
 
 namespace {
 
-QString reason(const char* step) { return QStringLiteral("%1: %2").arg(step, QString::fromLocal8Bit(std::strerror(errno))); }
+QString reason(const char* step)
+{
+    return QStringLiteral("%1: %2").arg(step, QString::fromLocal8Bit(std::strerror(errno)));
+}
 
 // The first call moves this thread into a mount namespace of its own whose
 // mounts propagate nowhere; empty when that worked.
@@ -38,7 +41,8 @@ void SmallFilesystem::mount(qint64 bytes)
     if (!whyNot_.isEmpty())
         return;
     const QByteArray options = "size=" + QByteArray::number(bytes);
-    if (::mount("tmpfs", QFile::encodeName(path_).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) != 0) {
+    if (::mount("tmpfs", QFile::encodeName(path_).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) !=
+        0) {
         whyNot_ = reason("mounting a tmpfs");
         return;
     }

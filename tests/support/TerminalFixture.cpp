@@ -1,8 +1,8 @@
 #include "support/TerminalFixture.h"
 
+#include "app/Windows.h"
 #include "terminal/Form1.h"
 #include "terminal/Form3.h"
-#include "app/Windows.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -57,8 +57,7 @@ TerminalFixture::TerminalFixture(View shown)
     : form(loadedForm1(services, pty)),
       large(shownForm3(shown)),
       view(large != nullptr ? static_cast<terminal::TerminalView&>(*large) : form)
-{
-}
+{}
 
 TerminalFixture::~TerminalFixture() { windows::destroyAll(); }
 
