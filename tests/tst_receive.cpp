@@ -84,6 +84,7 @@ public:
             writer_.join();
     }
     const QByteArray& bytes() const { return bytes_; }
+    bool done() const { return done_; }
 
     // Once the program has closed the port: everything it left unread.
     QByteArray unreadAtThePort(testing::Pty& pty)
@@ -595,6 +596,42 @@ private slots:
         if (paneGoesOn)
             QVERIFY(f.form.Text4->text() == QString::fromLatin1(logged));
         QCOMPARE(f.services.endProgramCalls, ending == "close" ? 1 : 0);
+    }
+
+    // The dialog's new port number closes the port under the loop and opens
+    // the new one: what the old one had read must not be dropped. Com2 names
+    // the same device, so the stream goes on and the log ends up whole.
+    void bytesAlreadyReadAreLoggedWhenTheDialogChangesThePort()
+    {
+        TerminalFixture f;
+        f.pty.mapTo(f.services, 2);
+        Flood flood(f.pty, numberedLines(8 * 1000 * 1000));
+        int waitingAtTheChange = 0;
+        bool reopened = false;
+        Script script(30000);
+        script.waitUntil([&] { return f.logBytes().size() > 100000 && waitingIn(f.form) >= 2; })
+            .then([&] {
+                waitingAtTheChange = waitingIn(f.form);
+                windows::showProperties();
+                frmProperties* dialog = windows::propertiesIfOpen();
+                if (dialog == nullptr)
+                    return;
+                dialog->cboPort->setCurrentIndex(1);
+                dialog->cmdOK_Click();
+                reopened = f.form.MSComm1->PortOpen() && f.form.MSComm1->CommPort() == 2;
+            })
+            // Everything sent and read: the log holds what it will ever hold.
+            .waitUntil([&] { return flood.done() && f.form.Text4->length() == f.logBytes().size(); })
+            .pause(100)
+            .then([&] { f.form.Command4_Click(); });
+        QVERIFY(f.receiveWhile(script));
+        QVERIFY2(waitingAtTheChange >= 2, "nothing was waiting when the port changed");
+        QVERIFY(reopened);
+        QVERIFY(f.services.messages.shown.empty());
+        const QByteArray logged = f.logBytes();
+        QCOMPARE(logged.size(), flood.bytes().size());
+        QVERIFY2(logged == flood.bytes(), "the log is not every byte sent, in order");
+        QVERIFY(f.form.Text4->text() == QString::fromLatin1(logged));
     }
 
     void portThatCannotBeOpenedLetsTheUserTryAgain()

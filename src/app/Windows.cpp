@@ -91,6 +91,7 @@ void showProperties()
         r.properties = std::make_unique<frmProperties>(
             settings::PortTarget{owner.MSComm1, owner.Label2, owner.Label4, owner.Label6});
         QObject::connect(r.properties.get(), &frmProperties::unloadRequested, r.properties.get(), &unloadProperties);
+        QObject::connect(r.properties.get(), &frmProperties::portClosing, &owner, &Form1::takeWhatThePortHasRead);
         r.properties->Form_Load();
     }
     r.properties->show();

@@ -287,6 +287,7 @@ void frmProperties::cmdOK_Click()
         error.attempt([&] { wasOpen = port.PortOpen(); });
         if (wasOpen) {
             error.attempt([&] {
+                emit portClosing();
                 port.setPortOpen(false);
                 reopen = true;
             });

@@ -66,6 +66,9 @@ signals:
     // OK has applied the choice, or Cancel was pressed: the dialog is to go,
     // and the next showing loads it anew.
     void unloadRequested();
+    // OK is about to close the open port to change its number: what the port
+    // has already read is to reach the daily log (and the pane) first.
+    void portClosing();
 
 protected:
     // Enter presses cmdOK, except on cmdCancel; Esc does nothing.

@@ -194,6 +194,8 @@ void TerminalView::endConnection()
         program::showNotice(vanishedText);
 }
 
+void TerminalView::takeWhatThePortHasRead() { session_.takeWhatWasRead(ReceiveSession::LogAndPane); }
+
 void TerminalView::rolloverCheck()
 {
     const QDateTime now = platform::services().clock->now();

@@ -73,6 +73,11 @@ public:
     // The window's Unload event: closing it by any means ends the program.
     virtual void Form_Unload() = 0;
 
+    // Someone else is about to close this window's port (the settings
+    // dialog, for a new port number): what the port has already read goes to
+    // the daily log and the pane now, as at a disconnect.
+    void takeWhatThePortHasRead();
+
 signals:
     // What the window asks of the others, which the program's wiring shows:
     // the splash screen (the load step's last step), the other view (the
