@@ -94,6 +94,25 @@ private slots:
         QVERIFY(f.services.messages.shown.empty());
     }
 
+    // Nothing opened: the user is told, and the window stays where it is.
+    void bannerTellsWhenNoProgramOpensThePage_data() { testing::addViewRows(); }
+    void bannerTellsWhenNoProgramOpensThePage()
+    {
+        QFETCH(View, view);
+        TerminalFixture f(view);
+        f.services.shell.starts = false;
+        QVERIFY(testing::showAndSettle(f.view));
+        const QWidget* banner = controlsOf(f).banner;
+        QTest::mouseClick(f.view.windowHandle(), Qt::LeftButton, {}, banner->mapTo(&f.view, banner->rect().center()));
+        QCOMPARE(int(f.services.shell.runs.size()), 1);
+        QCOMPARE(int(f.services.messages.shown.size()), 1);
+        const testing::RecordedMessage& warning = f.services.messages.shown[0];
+        QCOMPARE(warning.icon, platform::MessageIcon::Exclamation);
+        QCOMPARE(warning.title, QString("Quorrel"));
+        QVERIFY2(warning.text.contains("\"https://example.com/\""), qPrintable(warning.text));
+        QVERIFY(!f.view.isMinimized());
+    }
+
     void clearEmptiesThePaneAndTheNextChunkStartsAtTheTop_data() { testing::addViewRows(); }
     void clearEmptiesThePaneAndTheNextChunkStartsAtTheTop()
     {

@@ -309,7 +309,13 @@ void TerminalView::bannerLink()
                                  .arg(platform::shortened(address)));
         return;
     }
-    platform::services().shell->run(QStringLiteral("explorer.exe"), address);
+    if (!platform::services().shell->run(QStringLiteral("explorer.exe"), address)) {
+        program::showWarning(
+            QStringLiteral(
+                "The home page \"%1\" could not be opened: the desktop's program for web pages did not start.")
+                .arg(platform::shortened(address)));
+        return;
+    }
     setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
 }
 

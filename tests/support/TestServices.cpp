@@ -20,7 +20,7 @@ void RecordingNotices::show(const QString& text, const QString& title)
 bool RecordingShell::run(const QString& program, const QString& argument)
 {
     runs.push_back({program, argument});
-    return true;
+    return starts;
 }
 
 TestServices::TestServices()

@@ -48,6 +48,7 @@ class RecordingShell final : public platform::Shell {
 public:
     bool run(const QString& program, const QString& argument) override;
     std::vector<RecordedRun> runs;
+    bool starts = true;  // false: as if the program could not be started
 };
 
 class TestServices {
