@@ -2,6 +2,7 @@
 
 #include "platform/Clickable.h"
 #include "platform/Colors.h"
+#include "platform/EventLoop.h"
 #include "platform/Files.h"
 #include "platform/SerialControl.h"
 #include "platform/ShortText.h"
@@ -18,10 +19,13 @@
 #include <QMouseEvent>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QStyleHints>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +46,9 @@ struct StoreInFolder {
 
 class PlatformTest : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { platform::chooseEventDispatcher(); }  // as the program runs
+
 private slots:
     void colorsAreBlueGreenRed()
     {
@@ -99,6 +106,62 @@ private slots:
         const qsizetype stopped = ticks.count();
         QTest::qWait(100);
         QCOMPARE(ticks.count(), stopped);
+    }
+
+    void aGatheringYieldTakesADevicesBytesAfterTheNextTick_data()
+    {
+        QTest::addColumn<bool>("gathering");
+        QTest::addColumn<bool>("exact");  // the tick is an exact timer's, and overdue
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("any event") << false << false << QStringList{"bytes"};
+        QTest::newRow("gathering") << true << false << QStringList{"tick", "bytes"};
+        QTest::newRow("gathering, an exact tick due") << true << true << QStringList{"bytes", "tick"};
+    }
+    void aGatheringYieldTakesADevicesBytesAfterTheNextTick()
+    {
+        // Bytes wait at a descriptor when the yield starts, and a timer is
+        // due in a millisecond: one yield handles the bytes at once, or, when
+        // it gathers, the tick first and then the bytes, still in that yield.
+        // An exact timer's tick is not waited for: it comes as it is due.
+        QFETCH(bool, gathering);
+        QFETCH(bool, exact);
+        QFETCH(QStringList, order);
+        int fds[2];
+        QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+        QStringList happened;
+        QSocketNotifier device(fds[0], QSocketNotifier::Read);
+        connect(&device, &QSocketNotifier::activated, &device, [&] {
+            char byte = 0;
+            QCOMPARE(::read(fds[0], &byte, 1), ssize_t(1));
+            happened << "bytes";
+        });
+        QObject owner;
+        QTimer* tick = exact ? platform::makeExactTimer(&owner, 0) : platform::makeTimer(&owner, 0);
+        tick->setSingleShot(true);
+        connect(tick, &QTimer::timeout, tick, [&] { happened << "tick"; });
+        QCOMPARE(::write(fds[1], "x", 1), ssize_t(1));
+        platform::setTimerInterval(tick, exact ? 20 : 1);
+        if (exact)
+            QThread::msleep(30);
+        platform::yieldToEventLoop(gathering ? platform::Wait::GatheringInput : platform::Wait::ForAnyEvent);
+        QCOMPARE(happened, order);
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
+
+    void anExactTickIsDueWithinItsPeriod()
+    {
+        // A gathering yield does not wait past it.
+        QObject owner;
+        QVERIFY(!platform::exactTickDueWithin(1000));
+        QTimer* precise = platform::makeTimer(&owner, 50);
+        QVERIFY(!platform::exactTickDueWithin(1000));  // woken by the event loop alone
+        QTimer* exact = platform::makeExactTimer(&owner, 500);
+        QVERIFY(!platform::exactTickDueWithin(2));
+        QVERIFY(platform::exactTickDueWithin(600));
+        platform::setTimerInterval(exact, 0);
+        QVERIFY(!platform::exactTickDueWithin(600));
+        Q_UNUSED(precise);
     }
 
     void settingTheSameTextStillCountsAsAChange()

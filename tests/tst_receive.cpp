@@ -1,6 +1,7 @@
 // Connect, the receive loop, the daily log and disconnect, against a pty.
 
 #include "app/Windows.h"
+#include "platform/EventLoop.h"
 #include "platform/SerialControl.h"
 #include "platform/Shapes.h"
 #include "settings/frmProperties.h"
@@ -106,6 +107,9 @@ private:
 
 class ReceiveTest : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { platform::chooseEventDispatcher(); }  // the receive loop yields as the program's does
+
 private slots:
     void oneByteWaitsForASecondOne()
     {
@@ -200,6 +204,51 @@ private slots:
         QVERIFY(f.receiveWhile(script));
         QCOMPARE(f.form.Text4->text(), shown);
         QCOMPARE(f.form.bitCount, bits);
+    }
+
+    void aTrickleIsTakenInChunksOfAMillisecond()
+    {
+        // A device sending byte by byte, a byte every 50 µs: the view takes
+        // what came within a millisecond as one chunk, and loses nothing.
+        TerminalFixture f;
+        const QByteArray bytes = numberedLines(600);
+        QSignalSpy chunks(f.form.Text4, &terminal::ReceivePane::changed);
+        QElapsedTimer trickling;
+        std::atomic<bool> sent{false};
+        std::thread device;
+        Script script;
+        script
+            .then([&] {
+                trickling.start();
+                device = std::thread([&] {
+                    timespec due{};
+                    clock_gettime(CLOCK_MONOTONIC, &due);
+                    for (const char byte : bytes) {
+                        due.tv_nsec += 50'000;
+                        if (due.tv_nsec >= 1'000'000'000) {
+                            due.tv_nsec -= 1'000'000'000;
+                            ++due.tv_sec;
+                        }
+                        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
+                        f.pty.write(QByteArray(1, byte));
+                    }
+                    sent = true;
+                });
+            })
+            .waitUntil([&] { return sent.load(); })
+            .then([&] { f.pty.write("END"); })  // takes a last single byte along
+            .waitUntil([&] { return f.logBytes().endsWith("END"); })
+            .then([&] { f.form.Command4_Click(); });
+        const bool finished = f.receiveWhile(script);
+        const qint64 ms = trickling.elapsed();
+        device.join();
+        QVERIFY(finished);
+        QCOMPARE(f.logBytes(), bytes + "END");
+        QCOMPARE(f.form.Text4->text(), QString::fromLatin1(bytes + "END"));
+        // One by one, each byte would wake the loop and every second one
+        // make a chunk: ten chunks a millisecond, where this takes one.
+        QVERIFY2(chunks.count() <= 2 * ms + 4,
+                 qPrintable(QStringLiteral("%1 chunks in %2 ms").arg(chunks.count()).arg(ms)));
     }
 
     void connectWhileReceivingAndDisconnectWhileIdleChangeNothing()

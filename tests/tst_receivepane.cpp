@@ -1,6 +1,7 @@
 // The receive pane: appending, line breaks, clearing, the user's edits,
 // selection, a long history and one past the memory budget.
 #include "platform/Fonts.h"
+#include "platform/FramePacer.h"
 #include "support/PaneBlocks.h"
 #include "terminal/PaneText.h"
 #include "terminal/ReceivePane.h"
@@ -11,7 +12,9 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -61,6 +64,31 @@ void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons b
     QCoreApplication::sendEvent(target, &event);
 }
 
+// What a shown window has put on the screen: its backing store, which keeps
+// what earlier frames painted where a frame paints only a part.
+QImage onScreen(QWidget& window) { return window.screen()->grabWindow(window.winId()).toImage(); }
+
+// The parts of a widget that were painted, in the order of its paints.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+    std::vector<QRect> painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted.push_back(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+};
+
+// Lets the pane's next frame pass: the refresh that follows the changes.
+void nextFrame() { QTest::qWait(platform::FramePacer::kFrameMs + 4); }
+
+// After the last change: every frame has passed.
+void settle() { QTest::qWait(6 * platform::FramePacer::kFrameMs); }
+
 QString copied(ReceivePane& pane)
 {
     QGuiApplication::clipboard()->clear();
@@ -103,6 +131,11 @@ private slots:
     void clickAndDragSelect();
     void selectionSurvivesFocusLoss();
     void incrementalBlocksMatchFreshSplit();
+    void chunksOverManyFramesShowAsAFreshPane_data();
+    void chunksOverManyFramesShowAsAFreshPane();
+    void aFrameRepaintsOnlyTheRowsThatChanged_data();
+    void aFrameRepaintsOnlyTheRowsThatChanged();
+    void theScrollBarPaintsWhenItsSliderMoves();
     void editedPanePaintsAsFresh_data();
     void editedPanePaintsAsFresh();
     void resizedPanePaintsAsFresh();
@@ -388,6 +421,157 @@ void TestReceivePane::incrementalBlocksMatchFreshSplit()
     }
     for (qsizetype b = 0; b < text.blockCount(); ++b)
         QVERIFY(text.blockEnd(b) - text.blockStart(b) <= PaneText::kMaxBlockLength);
+}
+
+void TestReceivePane::chunksOverManyFramesShowAsAFreshPane_data()
+{
+    // Chunks come frame after frame into a shown pane; what the screen shows
+    // then is what a pane given the whole text at once shows.
+    QTest::addColumn<QStringList>("chunks");
+    QTest::addColumn<bool>("caretAtEnd");  // as the windows keep it, or left at the start
+    QTest::addColumn<int>("selectUp");     // before the last chunk: rows selected with Shift+Up
+    QStringList lines;
+    for (int i = 0; i < 25; ++i)
+        lines << QStringLiteral("line %1 ").arg(i) << QStringLiteral("of text\r") << QStringLiteral("\n");
+    QStringList words;
+    for (int i = 0; i < 70; ++i)
+        words << QStringLiteral("wrapping%1 ").arg(i, 3, 10, QChar(u'0'));
+    words << QStringLiteral("\nend");
+    QStringList bursts;
+    for (int i = 0; i < 12; ++i)
+        bursts << QStringLiteral("burst %1 line\n").repeated(i % 4 == 0 ? 30 : 1).arg(i);
+    QTest::newRow("lines that scroll the view") << lines << true << 0;
+    QTest::newRow("one line that wraps as it grows") << words << true << 0;
+    QTest::newRow("bursts of a screenful and more") << bursts << true << 0;
+    QTest::newRow("a selection that the next chunk clears") << lines << true << 3;
+    QTest::newRow("the view stays at the start") << lines << false << 0;
+}
+
+void TestReceivePane::chunksOverManyFramesShowAsAFreshPane()
+{
+    QFETCH(QStringList, chunks);
+    QFETCH(bool, caretAtEnd);
+    QFETCH(int, selectUp);
+    ReceivePane pane;
+    dress(pane);
+    if (caretAtEnd)
+        keepCaretAtEnd(pane);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    pane.clearFocus();
+    for (qsizetype i = 0; i < chunks.size(); ++i) {
+        if (i + 1 == chunks.size() && selectUp > 0) {
+            for (int row = 0; row < selectUp; ++row)
+                QTest::keyClick(&pane, Qt::Key_Up, Qt::ShiftModifier);
+            nextFrame();
+            pane.clearFocus();
+        }
+        pane.appendChunk(chunks[i]);
+        if (i % 3 != 1)
+            nextFrame();
+    }
+    settle();
+
+    ReceivePane fresh;
+    dress(fresh);
+    fresh.setText(pane.text());
+    fresh.setCaretPosition(pane.caretPosition());
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    fresh.clearFocus();
+    settle();
+    QCOMPARE(fresh.verticalScrollBar()->value(), pane.verticalScrollBar()->value());
+    QCOMPARE(onScreen(pane), onScreen(fresh));
+}
+
+void TestReceivePane::aFrameRepaintsOnlyTheRowsThatChanged_data()
+{
+    // The pane shows the end of a long history; each frame brings a chunk.
+    QTest::addColumn<QString>("chunk");
+    QTest::addColumn<int>("rows");  // at most this many rows painted for it, and the part-row below
+    QTest::newRow("more of the last line") << QStringLiteral("abc") << 1;
+    QTest::newRow("a new line: the view moves up a row") << QStringLiteral("abc\ndef") << 2;
+    QTest::newRow("three new lines") << QStringLiteral("a\nb\nc\nd") << 4;
+}
+
+void TestReceivePane::aFrameRepaintsOnlyTheRowsThatChanged()
+{
+    QFETCH(QString, chunk);
+    QFETCH(int, rows);
+    ReceivePane pane;
+    dress(pane);
+    keepCaretAtEnd(pane);
+    QString history;
+    for (int i = 0; i < 100; ++i)
+        history += QStringLiteral("line %1\n").arg(i);
+    pane.appendChunk(history + QStringLiteral("last"));
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    pane.clearFocus();
+    settle();
+
+    const int rowHeight = pane.fontMetrics().height();
+    const int partRow = pane.viewport()->height() % rowHeight;
+    PaintRecorder recorder(pane.viewport());
+    for (int frame = 0; frame < 5; ++frame) {
+        recorder.painted.clear();
+        pane.appendChunk(chunk);
+        QTRY_VERIFY2(!recorder.painted.empty(), "the chunk is shown");
+        nextFrame();
+        int height = 0;
+        for (const QRect& rect : recorder.painted)
+            height += rect.height();
+        QVERIFY2(height <= rows * rowHeight + partRow,
+                 qPrintable(QStringLiteral("%1 pixels painted, rows of %2").arg(height).arg(rowHeight)));
+    }
+
+    ReceivePane fresh;
+    dress(fresh);
+    fresh.setText(pane.text());
+    fresh.setCaretPosition(pane.length());
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    fresh.clearFocus();
+    settle();
+    QCOMPARE(onScreen(pane), onScreen(fresh));
+}
+
+void TestReceivePane::theScrollBarPaintsWhenItsSliderMoves()
+{
+    // A long history: a line more moves the slider by far less than a pixel.
+    ReceivePane pane;
+    dress(pane);
+    keepCaretAtEnd(pane);
+    QString history;
+    for (int i = 0; i < 5000; ++i)
+        history += QStringLiteral("line %1\n").arg(i);
+    pane.appendChunk(history);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    pane.clearFocus();
+    settle();
+    QScrollBar* bar = pane.verticalScrollBar();
+    PaintRecorder recorder(bar);
+    const int lines = 20;
+    for (int i = 0; i < lines; ++i) {
+        pane.appendChunk(QStringLiteral("more %1\n").arg(i));
+        nextFrame();
+    }
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY2(recorder.painted.size() <= 2, qPrintable(QStringLiteral("%1 paints").arg(recorder.painted.size())));
+
+    // Back to the start: the slider moves, and the bar shows it.
+    pane.setCaretPosition(0);
+    settle();
+    QCOMPARE(bar->value(), 0);
+    ReceivePane fresh;
+    dress(fresh);
+    fresh.setText(pane.text());
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    fresh.clearFocus();
+    settle();
+    QCOMPARE(onScreen(pane), onScreen(fresh));
 }
 
 void TestReceivePane::editedPanePaintsAsFresh_data()

@@ -1,7 +1,11 @@
 #include "platform/EventLoop.h"
 
+#include "platform/Timers.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 #include <cstdio>
 #include <unistd.h>
 
@@ -14,6 +18,20 @@ std::function<void()>& endHandler()
     static std::function<void()> handler;
     return handler;
 }
+constexpr int kGatherMs = 1;
+
+// Ends a gathering wait where no timer of the program's ticks sooner.
+QTimer* gatherEnd()
+{
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+        timer->setInterval(kGatherMs);
+    }
+    return timer;
+}
 }  // namespace
 
 void chooseEventDispatcher()
@@ -22,10 +40,23 @@ void chooseEventDispatcher()
         qputenv("QT_NO_GLIB", "1");
 }
 
-void yieldToEventLoop()
+void yieldToEventLoop(Wait wait)
 {
     if (ended)
         return;
+    // An exact timer's tick is woken by a descriptor of its own: a gathering
+    // wait that would span it would let it come late.
+    if (wait == Wait::GatheringInput && !exactTickDueWithin(2 * kGatherMs)) {
+        // Input and the window system's events still end the wait at once:
+        // they reach the event loop through its own wake-up, not a descriptor.
+        gatherEnd()->start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents |
+                                        QEventLoop::ExcludeSocketNotifiers);
+        if (ended)
+            return;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 

@@ -10,9 +10,20 @@ namespace platform {
 // 1 ms timers at less cost than the GLib one. A user's own QT_NO_GLIB stands.
 void chooseEventDispatcher();
 
+// How a yield waits while no event is pending.
+enum class Wait {
+    // For the next event: serial data, a timer tick, input.
+    ForAnyEvent,
+    // While bytes trickle in: for a timer tick, input or another window-system
+    // event, a millisecond at most, leaving the devices aside; then what they
+    // sent meanwhile is handled in one go. One wake-up for the bytes of a
+    // millisecond instead of one for each, at most a millisecond later.
+    GatheringInput,
+};
+
 // Handles every pending event; when none is pending it waits for the next one
-// (serial data, a timer tick, input) instead of spinning.
-void yieldToEventLoop();
+// instead of spinning.
+void yieldToEventLoop(Wait wait = Wait::ForAnyEvent);
 
 // Ends the program at once: no further handler, timer tick or receive pass
 // runs. Normally the process exits with status 0; tests put a handler in place.

@@ -2,10 +2,12 @@
 
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <sys/timerfd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -28,11 +30,19 @@ qint64 nowNs()
 // run on) that wakes the event loop when the next tick of its timer is due;
 // the event loop then finds the tick due and fires it at once. The beat only
 // wakes: whether and when the timer fires is still Qt's.
+class Beat;
+std::vector<const Beat*>& beats()
+{
+    static std::vector<const Beat*> all;
+    return all;
+}
+
 class Beat : public QObject {
     Q_OBJECT
 public:
     explicit Beat(QTimer* timer) : QObject(timer), fd_(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC))
     {
+        beats().push_back(this);
         if (fd_ < 0)
             return;  // no beat: the timer keeps the event loop's accuracy
         auto* notifier = new QSocketNotifier(static_cast<qintptr>(fd_), QSocketNotifier::Read, this);
@@ -45,6 +55,7 @@ public:
     }
     ~Beat() override
     {
+        std::erase(beats(), this);
         if (fd_ >= 0)
             ::close(fd_);
     }
@@ -59,6 +70,8 @@ public:
             due_ = nowNs() + periodNs_;
         arm();
     }
+
+    bool dueBefore(qint64 ns) const { return fd_ >= 0 && periodNs_ > 0 && due_ < ns; }
 
 private:
     // A precise timer keeps each tick on its schedule, the start plus whole
@@ -125,6 +138,12 @@ void setTimerInterval(QTimer* timer, int intervalMs)
 }
 
 int timerInterval(const QTimer* timer) { return timer->isActive() ? timer->interval() : 0; }
+
+bool exactTickDueWithin(int ms)
+{
+    const qint64 until = nowNs() + static_cast<qint64>(ms) * 1'000'000;
+    return std::any_of(beats().cbegin(), beats().cend(), [until](const Beat* beat) { return beat->dueBefore(until); });
+}
 
 }  // namespace platform
 

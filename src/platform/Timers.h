@@ -17,4 +17,8 @@ QTimer* makeExactTimer(QObject* parent, int intervalMs);
 void setTimerInterval(QTimer* timer, int intervalMs);
 int timerInterval(const QTimer* timer);
 
+// Whether a tick of an exact timer is due within the next `ms` milliseconds
+// (or overdue): a wait that leaves the kernel timers aside must not span it.
+bool exactTickDueWithin(int ms);
+
 }  // namespace platform

@@ -111,6 +111,20 @@ RowPos PaneLayout::moved(RowPos from, qsizetype rows) const
     return pos;
 }
 
+std::optional<qsizetype> PaneLayout::rowsBelow(RowPos from, RowPos to, qsizetype limit) const
+{
+    if (to < from)
+        return std::nullopt;
+    qsizetype rows = -from.row;
+    for (qsizetype block = from.block; block < to.block; ++block) {
+        rows += rowCount(block);
+        if (rows > limit)
+            return std::nullopt;
+    }
+    rows += to.row;
+    return rows <= limit ? std::optional<qsizetype>(rows) : std::nullopt;
+}
+
 RowPos PaneLayout::lastRow() const
 {
     const qsizetype block = text_.blockCount() - 1;

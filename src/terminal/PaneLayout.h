@@ -11,6 +11,7 @@
 #include <QTextLayout>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QPaintDevice;
 
@@ -49,6 +50,9 @@ public:
     RowPos lastRow() const;
     // The row that shows the caret at this position.
     RowPos rowOf(qsizetype position) const;
+    // How many rows `to` lies below `from`, when that is at most `limit`;
+    // nothing when it lies farther below, or above.
+    std::optional<qsizetype> rowsBelow(RowPos from, RowPos to, qsizetype limit) const;
     // The first row of a view `visibleRows` high whose last row is the text's last.
     RowPos endTop(int visibleRows) const { return moved(lastRow(), -(visibleRows - 1)); }
     // A row clamped to the text as it is now (after blocks went away, say).

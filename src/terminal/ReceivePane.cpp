@@ -3,6 +3,7 @@
 #include "terminal/ReceivePane.h"
 
 #include "platform/FramePacer.h"
+#include "terminal/ReceivePaneScrollBar.h"
 
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -12,11 +13,14 @@
 #include <algorithm>
 #include <climits>
 #include <new>
+#include <optional>
+#include <utility>
 
 namespace terminal {
 
-ReceivePane::ReceivePane(QWidget* parent) : QAbstractScrollArea(parent)
+ReceivePane::ReceivePane(QWidget* parent) : QAbstractScrollArea(parent), scrollBar_(new ReceivePaneScrollBar)
 {
+    setVerticalScrollBar(scrollBar_);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
@@ -27,13 +31,11 @@ ReceivePane::ReceivePane(QWidget* parent) : QAbstractScrollArea(parent)
 
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(platform::FramePacer::kFrameMs);
-    connect(&refreshTimer_, &QTimer::timeout, this, [this] {
-        if (applyPendingChanges())
-            viewport()->update();
-    });
+    connect(&refreshTimer_, &QTimer::timeout, this, &ReceivePane::refresh);
     connect(&blinkTimer_, &QTimer::timeout, this, [this] {
         caretShown_ = !caretShown_;
-        viewport()->update();
+        markStaleFrom(text_.blockAt(caret_));
+        refresh();
     });
 }
 
@@ -41,6 +43,8 @@ ReceivePane::ReceivePane(QWidget* parent) : QAbstractScrollArea(parent)
 
 void ReceivePane::appendChunk(const QString& chunk)
 {
+    // Only the last block grows; the blocks the chunk adds follow it.
+    markStaleFrom(text_.blockCount() - 1);
     followTrim(text_.append(chunk));
     scheduleRefresh();
     emit changed();
@@ -57,6 +61,7 @@ void ReceivePane::setText(const QString& text)
     top_ = {};
     preferredX_ = -1;
     caretIntoView_ = true;
+    markAllStale();
     scheduleRefresh();
     emit changed();
 }
@@ -89,6 +94,7 @@ void ReceivePane::followTrim(const PaneText::Trimmed& trimmed)
 {
     if (trimmed.characters == 0)
         return;
+    markAllStale();  // every block number moved
     // A selection that reached into what left keeps the part that stays; a
     // view that showed it starts at the new top.
     caret_ = std::max<qsizetype>(0, caret_ - trimmed.characters);
@@ -129,14 +135,60 @@ bool ReceivePane::applyPendingChanges()
     return true;
 }
 
+void ReceivePane::refresh()
+{
+    applyPendingChanges();
+    showView();
+}
+
+void ReceivePane::markStaleFrom(qsizetype block) { staleBlock_ = std::min(staleBlock_, std::max<qsizetype>(block, 0)); }
+
+void ReceivePane::markAllStale() { allStale_ = true; }
+
+void ReceivePane::showView()
+{
+    const RowPos shown = std::exchange(shownTop_, top_);
+    const qsizetype staleBlock = std::exchange(staleBlock_, kNothingStale);
+    const bool allStale = std::exchange(allStale_, false);
+    QWidget* const view = viewport();
+    const RowPos staleRow{staleBlock, 0};
+    // Painted at once, so that no change comes between what is decided here
+    // and the paint that shows it.
+    if (allStale || shown.block >= text_.blockCount() || (staleBlock != kNothingStale && staleRow <= top_)) {
+        view->repaint();
+        return;
+    }
+    const int rows = visibleRows();
+    const int rowHeight = layout_.rowHeight();
+    QRect paint;
+    if (top_ != shown) {
+        // The rows above the stale ones are still right where they stay on
+        // screen: they move with the view, and only what scrolls in is painted.
+        const std::optional<qsizetype> down = layout_.rowsBelow(shown, top_, rows - 1);
+        const std::optional<qsizetype> up = layout_.rowsBelow(top_, shown, rows - 1);
+        if (!down && !up) {
+            view->repaint();
+            return;
+        }
+        const int moved = static_cast<int>((down ? *down : *up) * rowHeight);
+        view->scroll(0, down ? -moved : moved);
+        paint = down ? QRect(0, view->height() - moved, view->width(), moved) : QRect(0, 0, view->width(), moved);
+    }
+    if (staleBlock != kNothingStale) {
+        if (const std::optional<qsizetype> staleFrom = layout_.rowsBelow(top_, staleRow, rows)) {
+            const int y = static_cast<int>(*staleFrom * rowHeight);
+            paint |= QRect(0, y, view->width(), view->height() - y);
+        }
+    }
+    if (!paint.isEmpty())
+        view->repaint(paint);
+}
+
 void ReceivePane::syncScrollBar()
 {
-    QScrollBar* bar = verticalScrollBar();
     syncingScrollBar_ = true;
-    bar->setRange(0, static_cast<int>(std::min<qsizetype>(endTop_.block, INT_MAX)));
-    bar->setPageStep(visibleRows());
-    bar->setSingleStep(1);
-    bar->setValue(static_cast<int>(std::min<qsizetype>(top_.block, INT_MAX)));
+    scrollBar_->setRangeAndValue(static_cast<int>(std::min<qsizetype>(endTop_.block, INT_MAX)), visibleRows(),
+                                 static_cast<int>(std::min<qsizetype>(top_.block, INT_MAX)));
     syncingScrollBar_ = false;
 }
 
@@ -147,7 +199,7 @@ void ReceivePane::scrollByRows(qsizetype rows)
     applyPendingChanges();  // endTop_ must be current before it bounds the move
     top_ = std::min(layout_.moved(top_, rows), endTop_);
     syncScrollBar();
-    viewport()->update();
+    showView();
 }
 
 void ReceivePane::scrollContentsBy(int, int)
@@ -157,7 +209,7 @@ void ReceivePane::scrollContentsBy(int, int)
         return;
     const QScrollBar* bar = verticalScrollBar();
     top_ = bar->value() >= bar->maximum() ? endTop_ : layout_.clamped(RowPos{bar->value(), 0});
-    viewport()->update();
+    showView();
 }
 
 void ReceivePane::resizeEvent(QResizeEvent* event)
@@ -165,6 +217,7 @@ void ReceivePane::resizeEvent(QResizeEvent* event)
     QAbstractScrollArea::resizeEvent(event);
     layout_.setWidth(viewport()->width());
     caretIntoView_ = true;
+    markAllStale();
     scheduleRefresh();
 }
 
@@ -175,6 +228,7 @@ void ReceivePane::changeEvent(QEvent* event)
         layout_.setFont(font(), viewport());
         layout_.setWidth(viewport()->width());
         caretIntoView_ = true;
+        markAllStale();
         scheduleRefresh();
     }
 }
@@ -183,7 +237,13 @@ void ReceivePane::changeEvent(QEvent* event)
 
 void ReceivePane::paintEvent(QPaintEvent* event)
 {
-    applyPendingChanges();  // a paint never shows a stale scroll position
+    // A paint that comes before the frame's refresh (an expose, a grab)
+    // shows the view as it is now; the rest of the screen follows with the
+    // next refresh.
+    if (applyPendingChanges()) {
+        markAllStale();
+        scheduleRefresh();
+    }
     QPainter painter(viewport());
     const QPalette& colors = palette();
     painter.fillRect(event->rect(), colors.brush(QPalette::Base));
@@ -200,9 +260,15 @@ void ReceivePane::paintEvent(QPaintEvent* event)
     const int height = viewport()->height();
 
     const RowPos top = layout_.clamped(top_);
+    const int paintFrom = event->rect().top();
+    const int paintTo = std::min(height, event->rect().bottom() + 1);
     int y = -top.row * rowHeight;  // where the first block's first row would stand
-    for (qsizetype block = top.block; block < text_.blockCount() && y < height; ++block) {
+    for (qsizetype block = top.block; block < text_.blockCount() && y < paintTo; ++block) {
         const BlockLayout laid(layout_, block);
+        if (y + laid.rows * rowHeight <= paintFrom) {
+            y += laid.rows * rowHeight;
+            continue;  // above what is painted
+        }
         const QTextLayout& layout = laid.layout;
         const qsizetype start = laid.start;
         const qsizetype end = text_.blockEnd(block);
@@ -229,14 +295,16 @@ void ReceivePane::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
     restartBlink();
-    viewport()->update();
+    markAllStale();
+    showView();
 }
 
 void ReceivePane::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
     blinkTimer_.stop();
-    viewport()->update();
+    markAllStale();
+    showView();
 }
 
 void ReceivePane::restartBlink()

@@ -2,11 +2,12 @@
 // The receive pane: a multi-line text box with a vertical scroll bar that
 // grows by whole chunks at its end, fast and lean for long sessions.
 //
-// Cost per appended chunk does not depend on what the pane already holds;
-// its history costs about a byte per character of ASCII, two of Chinese, and
-// has a ceiling: past the memory budget the oldest whole lines leave the top
-// (PaneText), and the caret, the selection and the view move with the text
-// that stays. CR LF, a lone LF and a lone CR each show as one line break,
+// Cost per appended chunk does not depend on what the pane already holds; a
+// frame paints only the rows that changed, and what the view still shows
+// moves on screen as it scrolls. Its history costs about a byte per
+// character of ASCII, two of Chinese, and has a ceiling: past the memory
+// budget the oldest whole lines leave the top (PaneText), and the caret, the
+// selection and the view move with the text that stays. CR LF, a lone LF and a lone CR each show as one line break,
 // also when CR and LF come in two chunks. The user can select and copy, and
 // can type into it (the window's Change handler then moves the caret to the
 // end). The selection stays shown when the pane loses the focus.
@@ -17,8 +18,11 @@
 #include <QAbstractScrollArea>
 #include <QString>
 #include <QTimer>
+#include <limits>
 
 namespace terminal {
+
+class ReceivePaneScrollBar;
 
 class ReceivePane : public QAbstractScrollArea {
     Q_OBJECT
@@ -47,9 +51,18 @@ signals:
 private:
     // Painting and the scroll bar follow changes at most once a frame.
     void scheduleRefresh();
+    // The frame's refresh: the view, the scroll bar and the screen follow
+    // what changed.
+    void refresh();
     // Brings the view's rows and the scroll bar up to what changed since they
     // were last brought up; false when nothing had.
     bool applyPendingChanges();
+    // What the screen shows goes stale from a block on, or as a whole.
+    void markStaleFrom(qsizetype block);
+    void markAllStale();
+    // Brings the screen up to the view: what it still shows rightly moves
+    // with the view, only the stale rows and those scrolled in are painted.
+    void showView();
     void syncScrollBar();
     int visibleRows() const;
     void scrollByRows(qsizetype rows);
@@ -88,13 +101,19 @@ private:
     void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
+    ReceivePaneScrollBar* scrollBar_;  // the scroll area's
     PaneText text_;
     PaneLayout layout_{text_};
     qsizetype caret_ = 0;
     qsizetype anchor_ = 0;  // the other end of the selection
     RowPos top_;            // the first row on screen
     RowPos endTop_;         // the first row when the end is shown
-    int preferredX_ = -1;   // kept while the caret moves up and down
+    RowPos shownTop_;       // the first row the screen shows, or is about to
+    // The screen is right above the first row of this block, or nowhere.
+    static constexpr qsizetype kNothingStale = std::numeric_limits<qsizetype>::max();
+    qsizetype staleBlock_ = kNothingStale;
+    bool allStale_ = true;
+    int preferredX_ = -1;  // kept while the caret moves up and down
     int wheelRemainder_ = 0;
     bool refreshPending_ = false;
     bool caretIntoView_ = false;

@@ -84,9 +84,12 @@ bool isTyping(const QKeyEvent* event)
 
 void ReceivePane::moveCaret(qsizetype position, Selection selection)
 {
+    const qsizetype before = std::min(caret_, anchor_);
     caret_ = std::clamp<qsizetype>(position, 0, text_.length());
     if (selection == Selection::Clear)
         anchor_ = caret_;
+    // What showed the caret and the selection, and what shows them now.
+    markStaleFrom(text_.blockAt(std::min({before, caret_, anchor_})));
     caretIntoView_ = true;
     restartBlink();
     scheduleRefresh();
@@ -148,6 +151,7 @@ void ReceivePane::replaceSelection(const QString& text)
     } catch (const std::bad_alloc&) {
         return;  // no memory for the edit: the pane stays as it was
     }
+    markAllStale();  // the edited line is split into blocks anew
     const qsizetype inserted = text_.length() + trimmed.characters - before + (to - from);
     followTrim(trimmed);
     preferredX_ = -1;

@@ -32,6 +32,12 @@ namespace {
 
 const QString kCarriageReturn = QString(QChar(13));
 
+// A chunk smaller than this is a trickle: what follows it within a millisecond
+// is gathered into the next chunk, so that a slow device sending byte by byte
+// costs a wake-up, a log append and a pane append a millisecond, not a byte.
+// A faster stream comes in larger chunks and is taken as it comes.
+constexpr qsizetype kTrickleBelow = 4096;
+
 // A stored text that is no number is refused as the port object refuses a
 // value; a number outside the range is left to the port object to refuse.
 template <typename Number>
@@ -145,28 +151,32 @@ void TerminalView::connectAndReceive()
         program::showWarning(error.text());
         return;
     }
+    platform::Wait wait = platform::Wait::ForAnyEvent;
     for (;;) {
-        platform::yieldToEventLoop();
+        platform::yieldToEventLoop(wait);
         if (platform::programEnded() || receiving != 1)
             return;
+        wait = platform::Wait::ForAnyEvent;
         try {
-            receivePass();
+            wait = receivePass();
         } catch (const std::bad_alloc&) {
             session_.tellOutOfMemory();  // the loop goes on; the next pass may find memory again
         }
     }
 }
 
-void TerminalView::receivePass()
+platform::Wait TerminalView::receivePass()
 {
     if (MSComm1->deviceVanished()) {
         endConnection();
-        return;
+        return platform::Wait::ForAnyEvent;
     }
     if (!session_.chunkWaiting())
-        return;
+        return platform::Wait::ForAnyEvent;
     Shape6->setFillColor(palette::kOrange);
     session_.takeChunk();
+    return MSComm1->lastInputBytes().size() < kTrickleBelow ? platform::Wait::GatheringInput
+                                                            : platform::Wait::ForAnyEvent;
 }
 
 QString TerminalView::logPath() const { return Text1->text().trimmed(); }

@@ -7,6 +7,7 @@
 // between them. What a receive pass does with the port and the daily log is
 // the ReceiveSession's, the clock's arithmetic the Stopwatch's.
 
+#include "platform/EventLoop.h"
 #include "terminal/ReceiveSession.h"
 #include "terminal/Stopwatch.h"
 
@@ -128,7 +129,8 @@ private:
 
     // Disconnect, close the port, show the other view, hide this one.
     void switchToOtherView();
-    void receivePass();
+    // How the next yield waits: gathering, after a pass that took a few bytes.
+    platform::Wait receivePass();
     // The disconnect proper, for the command and for a device that went away.
     void endConnection();
     void applyStoredSettings();
