@@ -1,6 +1,7 @@
 // The table decoder of received GBK text against ICU's GBK converter, which
 // it must match byte for byte, invalid sequences included.
 #include "platform/GbkDecoder.h"
+#include "terminal/CharacterCount.h"
 
 #include <QStringDecoder>
 #include <QtTest>
@@ -19,6 +20,15 @@ QString icuText(const QByteArray& bytes)
 bool isLead(int b) { return b >= 0x81 && b <= 0xFE; }
 
 QString hexOf(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' ')); }
+
+// The runs as "a:text" (ASCII, the received bytes) and "w:text" (UTF-16).
+QStringList runsOf(const platform::DecodedText& text)
+{
+    QStringList runs;
+    for (const platform::DecodedText::Run& run : text.runs())
+        runs << (run.wide ? "w:" + text.wide(run).toString() : "a:" + QString::fromLatin1(text.ascii(run)));
+    return runs;
+}
 
 }  // namespace
 
@@ -60,7 +70,8 @@ private slots:
     }
 
     // Random byte soups, rich in lead bytes and invalid second bytes, cut into
-    // reads at random places (empty reads too).
+    // reads at random places (empty reads too); each read's runs say their
+    // length and their count of characters right.
     void byteSoupsSplitAnywhere()
     {
         std::mt19937 rng(936);
@@ -89,14 +100,65 @@ private slots:
             GbkDecoder decoder;
             QString text;
             for (qsizetype at = 0; at < bytes.size();) {
-                const qsizetype piece = std::min<qsizetype>(rng() % 8, bytes.size() - at);
-                text += decoder.decode(bytes.mid(at, piece));
+                const qsizetype piece = std::min<qsizetype>(rng() % 12, bytes.size() - at);
+                const platform::DecodedText decoded = decoder.decodeText(bytes.mid(at, piece));
+                const QString pieceText = decoded.toString();
+                if (decoded.length() != pieceText.size() || decoded.characters() != terminal::characterCount(pieceText))
+                    QFAIL(qPrintable(QStringLiteral("length or count of ") + hexOf(bytes.mid(at, piece))));
+                text += pieceText;
                 at += piece;
             }
             QVERIFY(!decoder.holdsLeadByte());
             if (text != icuText(bytes))
                 QFAIL(qPrintable(hexOf(bytes)));
         }
+    }
+
+    // ASCII comes as the received bytes themselves, in runs of eight or more;
+    // everything else, and short ASCII between it, as UTF-16.
+    void decodedRuns_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("runs");
+        QTest::addColumn<int>("characters");
+        const QByteArray zhong("\xD6\xD0");  // 中
+        QTest::newRow("ASCII only") << QByteArray("status ok\r\n") << QStringList{"a:status ok\r\n"} << 11;
+        QTest::newRow("short ASCII goes with the Chinese") << "T=5 " + zhong + " ok" << QStringList{"w:T=5 中 ok"} << 8;
+        QTest::newRow("long ASCII is a run of its own")
+            << zhong + "value=0x1F " + zhong << QStringList{"w:中", "a:value=0x1F ", "w:中"} << 13;
+        QTest::newRow("eight ASCII bytes are enough") << zhong + "12345678" << QStringList{"w:中", "a:12345678"} << 9;
+        QTest::newRow("invalid bytes") << QByteArray("\x80\xFF") + "abcdefgh"
+                                       << QStringList{"w:\u20AC\uF8F5", "a:abcdefgh"} << 10;
+        QTest::newRow("empty") << QByteArray() << QStringList() << 0;
+    }
+    void decodedRuns()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, runs);
+        QFETCH(int, characters);
+        GbkDecoder decoder;
+        const platform::DecodedText text = decoder.decodeText(bytes);
+        QCOMPARE(runsOf(text), runs);
+        QCOMPARE(text.toString(), icuText(bytes));
+        QCOMPARE(text.length(), text.toString().size());
+        QCOMPARE(text.characters(), qsizetype(characters));
+        // Not copied: each ASCII run lies in the bytes given.
+        for (const platform::DecodedText::Run& run : text.runs()) {
+            if (!run.wide)
+                QCOMPARE(text.ascii(run).data(), bytes.constData() + run.from);
+        }
+    }
+
+    // A character split between two reads comes whole in the second's runs.
+    void decodedRunsAcrossReads()
+    {
+        GbkDecoder decoder;
+        const platform::DecodedText first = decoder.decodeText(QByteArray("line one\r\n\xC4"));
+        QCOMPARE(runsOf(first), QStringList{"a:line one\r\n"});
+        QVERIFY(decoder.holdsLeadByte());
+        const platform::DecodedText second = decoder.decodeText(QByteArray("\xE3 and more text"));
+        QCOMPARE(runsOf(second), (QStringList{"w:你", "a: and more text"}));
+        QCOMPARE(second.characters(), qsizetype(15));
     }
 
     void resetDropsTheHeldLeadByte()

@@ -57,14 +57,15 @@ class OutOfMemoryTest : public QObject {
 private slots:
     void cleanup() { failFrom = 0; }
 
-    // Six megabytes come while a modal box holds the loop; their text (twelve
-    // megabytes) cannot be made once the box is closed.
+    // Six megabytes of Chinese text come while a modal box holds the loop;
+    // their text (twelve megabytes of UTF-16) cannot be made once the box is
+    // closed. (ASCII text needs no UTF-16: it goes into the pane as it came.)
     void aChunkWhoseTextCannotBeMadeStillReachesTheLog()
     {
         if (!ALLOCATIONS_CAN_FAIL)
             QSKIP("a sanitizer owns malloc here");
         TerminalFixture f;
-        const QByteArray burst(6 * 1000 * 1000, 'x');
+        const QByteArray burst = QByteArray("\xD6\xD0").repeated(3 * 1000 * 1000);  // 中
         std::thread writer;
         f.services.messages.whileOpen = [&] {
             std::atomic<bool> written{false};

@@ -1,10 +1,12 @@
 // How the receive pane stores its text: compactly, kind by kind, within a
 // memory ceiling, and unharmed when memory runs out.
+#include "platform/GbkDecoder.h"
 #include "support/PaneBlocks.h"
 #include "terminal/CompactText.h"
 #include "terminal/PaneText.h"
 
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTest>
 #include <atomic>
 #include <cstdlib>
@@ -78,6 +80,7 @@ private slots:
     void trimKeepsNewestWholeLines_data();
     void trimKeepsNewestWholeLines();
     void editsAndTrimsMatchPlainText();
+    void decodedChunksMatchPlainText();
     void allocationFailureChangesNothing_data();
     void allocationFailureChangesNothing();
 };
@@ -278,16 +281,64 @@ void TestPaneStore::editsAndTrimsMatchPlainText()
     QVERIFY(trims > 0);
 }
 
+void TestPaneStore::decodedChunksMatchPlainText()
+{
+    // Received bytes cut anywhere (between CR and LF, inside a character) and
+    // appended as the decoder leaves them give the text and the blocks that
+    // the same text gives as plain strings.
+    QRandomGenerator random(20270936);
+    const QByteArray pieces[] = {
+        "word ",
+        "x",
+        "\r\n",
+        "\r",
+        "\n",
+        "status=0x1F3A ok ",
+        "\xD6\xD0",                       // 中
+        "\xC4\xE3\xBA\xC3",               // 你好
+        "\xA1\xA4",                       // U+00B7, Latin-1 from two bytes
+        "\x81\r",                         // a lead byte and a CR that cannot follow it
+        "\x80",                           // invalid alone
+        QByteArray(1500, 'y'),            // past a block's length, no blank to split at
+        QByteArray("abc ").repeated(400)  // past it, blanks to split at
+    };
+    for (int round = 0; round < 20; ++round) {
+        QByteArray received;
+        while (received.size() < 60000)
+            received += pieces[random.bounded(int(std::size(pieces)))];
+        PaneText pane;
+        platform::GbkDecoder decoder;
+        QString plain;
+        bool crLast = false;
+        for (qsizetype at = 0; at < received.size();) {
+            const qsizetype size = std::min<qsizetype>(1 + random.bounded(3000), received.size() - at);
+            const platform::DecodedText chunk = decoder.decodeText(received.mid(at, size));
+            at += size;
+            pane.append(chunk);
+            const QString text = chunk.toString();
+            plain += PaneText::normalizeBreaks(crLast && text.startsWith(u'\n') ? text.mid(1) : text);
+            if (!text.isEmpty())
+                crLast = text.endsWith(u'\r');
+        }
+        QCOMPARE(pane.text(), plain);
+        QCOMPARE(blocksOf(pane), freshBlocks(plain));
+    }
+}
+
 void TestPaneStore::allocationFailureChangesNothing_data()
 {
     QTest::addColumn<QString>("held");
     QTest::addColumn<bool>("edit");  // replace in the middle, else append
     QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("decoded");  // appended as the GBK decoder leaves it
     const QString almostFull = lines(CompactText::kSegmentLength - 10, "text ");
-    QTest::newRow("append into an empty pane") << QString() << false << "first line\nsecond " + kWide;
-    QTest::newRow("append that opens a segment") << almostFull << false << lines(200, kWide + "ab");
-    QTest::newRow("append of many lines") << almostFull << false << lines(300000, "ab");
-    QTest::newRow("edit across lines") << almostFull << true << "typed\n" + kWide + "\npasted";
+    QTest::newRow("append into an empty pane") << QString() << false << "first line\nsecond " + kWide << false;
+    QTest::newRow("append that opens a segment") << almostFull << false << lines(200, kWide + "ab") << false;
+    QTest::newRow("append of many lines") << almostFull << false << lines(300000, "ab") << false;
+    QTest::newRow("edit across lines") << almostFull << true << "typed\n" + kWide + "\npasted" << false;
+    QTest::newRow("decoded append that opens a segment")
+        << almostFull << false << lines(200, kWide + "value=0x1F3A\r\n") << true;
+    QTest::newRow("decoded append of many lines") << almostFull << false << lines(300000, "ab\r\n") << true;
 }
 
 void TestPaneStore::allocationFailureChangesNothing()
@@ -297,9 +348,14 @@ void TestPaneStore::allocationFailureChangesNothing()
     QFETCH(QString, held);
     QFETCH(bool, edit);
     QFETCH(QString, change);
+    QFETCH(bool, decoded);
+    platform::GbkDecoder decoder;
+    const platform::DecodedText decodedChange = decoder.decodeText(QStringEncoder("GBK").encode(change));
     const auto makeChange = [&](PaneText& pane) {
         if (edit)
             pane.replace(held.size() / 2, held.size() / 2 + 30, change);
+        else if (decoded)
+            pane.append(decodedChange);
         else
             pane.append(change);
     };

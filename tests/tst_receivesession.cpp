@@ -2,6 +2,7 @@
 // characters, the count by characters, the log's exact bytes, what is taken
 // when a connection ends, and the notice of a lack of memory.
 
+#include "platform/DecodedText.h"
 #include "platform/SerialControl.h"
 #include "support/Pty.h"
 #include "support/TestServices.h"
@@ -24,7 +25,7 @@ struct RecordingWindow final : ReceiveSession::Window {
 
     QString logPath() const override { return path; }
     void countCharacters(qint64 characters) override { counts << characters; }
-    void showChunk(const QString& chunk) override { shown << chunk; }
+    void showChunk(const platform::DecodedText& chunk) override { shown << chunk.toString(); }
 };
 
 // A session on port 1, mapped to a pty, logging to files that live in

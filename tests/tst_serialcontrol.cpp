@@ -452,6 +452,29 @@ private slots:
         QCOMPARE(total, qsizetype(40000));
     }
 
+    // A read that fills what the line hands over at once is followed by an
+    // empty one when nothing more waits: that is no hang-up.
+    void aFullReadThenNothingKeepsThePortOpen_data()
+    {
+        QTest::addColumn<int>("size");
+        for (const int size : {4094, 4095, 4096, 8190})
+            QTest::newRow(qPrintable(QString::number(size))) << size;
+    }
+    void aFullReadThenNothingKeepsThePortOpen()
+    {
+        QFETCH(int, size);
+        auto control = openControl();
+        QVERIFY(pty_->write(QByteArray(size, 'x')));
+        QVERIFY(waitForBytes(*control, size));
+        QCoreApplication::processEvents();  // a close for a hang-up would run now
+        QVERIFY(!control->deviceVanished());
+        QVERIFY(control->PortOpen());
+        QCOMPARE(control->Input(), QString(size, QLatin1Char('x')));
+        QVERIFY(pty_->write("OK"));
+        QVERIFY(waitForBytes(*control, 2));
+        QCOMPARE(control->Input(), QStringLiteral("OK"));
+    }
+
     // Unpolled, the control reads ahead only so far and leaves the rest to
     // the kernel, which holds the device back; nothing is lost, and all of it
     // comes, in order, once it is read.
@@ -488,6 +511,59 @@ private slots:
         QVERIFY2(stalled, "the control took in everything the device sent without being read");
         QCOMPARE(got.size(), total);
         QVERIFY(got == sent);
+    }
+
+    // The device hangs up in the middle of a flood, with bytes for the port
+    // still on their way (a pty drops them at the hang-up): the control
+    // stops reading without spinning once the line says it is gone; what it
+    // took is what was sent, in order, and opening works again once the
+    // device is back.
+    void hangUpMidFlood()
+    {
+        auto control = openControl();
+        QByteArray sent(4 * 1024 * 1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < sent.size(); ++i)
+            sent[i] = char('a' + (i / 4093) % 26);
+        QByteArray got;
+        const auto take = [&] {
+            // Refused once the port is closed and nothing is left to read.
+            while (errorTextOf([&] { control->InBufferCount(); }).isEmpty() && control->InBufferCount() > 0) {
+                control->Input();
+                got += control->lastInputBytes();
+            }
+        };
+        qsizetype written = 0;
+        while (got.size() < 512 * 1024) {
+            written += std::max<qsizetype>(0, pty_->writeSome(sent.constData() + written, 8192, 20));
+            QCoreApplication::processEvents();
+            take();
+        }
+        // The kernel fills up while nobody reads, and then the device goes.
+        for (qsizetype n; (n = pty_->writeSome(sent.constData() + written, sent.size() - written, 50)) > 0;)
+            written += n;
+        const double cpuBefore = processCpuSeconds();
+        pty_->closeDevice();
+        QVERIFY(waitUntil([&] {
+            take();
+            return !control->PortOpen();
+        }));
+        QEventLoop idle;
+        QTimer::singleShot(1000, &idle, &QEventLoop::quit);
+        idle.exec();
+        const double cpuUsed = processCpuSeconds() - cpuBefore;
+        QVERIFY2(cpuUsed < 0.3, qPrintable(QStringLiteral("%1 s of CPU").arg(cpuUsed)));
+        QVERIFY(control->deviceVanished());
+        take();
+        QVERIFY(got.size() <= written);
+        QVERIFY2(got == sent.left(got.size()), "a byte was lost, doubled or moved before the hang-up");
+
+        testing::Pty back;
+        QVERIFY(back.isValid());
+        back.mapTo(*services_, 1);
+        control->setPortOpen(true);
+        QVERIFY(back.write("OK"));
+        QVERIFY(waitForBytes(*control, 2));
+        QCOMPARE(control->Input(), QStringLiteral("OK"));
     }
 
     // The kernel's flags after open and after changes on the open port.

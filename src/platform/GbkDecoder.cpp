@@ -1,5 +1,6 @@
 #include "platform/GbkDecoder.h"
 
+#include <QList>
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
@@ -44,10 +45,12 @@ public:
         }
     }
 
-    // Where a byte or a pair's text lies in the pool.
+    // Where a byte or a pair's text lies in the pool, and how many
+    // characters (code points) it is.
     struct Entry {
         std::uint32_t offset = 0;
-        std::uint32_t length = 0;
+        std::uint16_t length = 0;
+        std::uint16_t characters = 0;
     };
 
     const Entry& single(unsigned char b) const { return singles_[b]; }
@@ -64,7 +67,8 @@ private:
 
     Entry add(const QString& text, qsizetype byteCount)
     {
-        const Entry entry{static_cast<std::uint32_t>(pool_.size()), static_cast<std::uint32_t>(text.size())};
+        const Entry entry{static_cast<std::uint32_t>(pool_.size()), static_cast<std::uint16_t>(text.size()),
+                          static_cast<std::uint16_t>(text.toUcs4().size())};
         pool_.insert(pool_.end(), text.utf16(), text.utf16() + text.size());
         unitsPerByte_ = std::max(unitsPerByte_, (text.size() + byteCount - 1) / byteCount);
         return entry;
@@ -102,59 +106,87 @@ int bytesBeforeHighBit(std::uint64_t high)
         return std::countl_zero(high) / 8;
 }
 
-bool allAscii(QByteArrayView bytes)
+// How many ASCII bytes there are from p on, eight at a time.
+qsizetype asciiLength(const unsigned char* p, const unsigned char* end)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const unsigned char* const end = p + bytes.size();
+    const unsigned char* const from = p;
     for (; end - p >= 8; p += 8) {
-        if (highBits(p) != 0)
-            return false;
+        if (const std::uint64_t high = highBits(p); high != 0)
+            return (p - from) + bytesBeforeHighBit(high);
     }
-    return std::all_of(p, end, [](unsigned char b) { return b < 0x80; });
+    while (p < end && *p < 0x80)
+        ++p;
+    return p - from;
 }
 
 }  // namespace
 
-QString GbkDecoder::decode(QByteArrayView bytes)
+QString GbkDecoder::decode(QByteArrayView bytes) { return decodeText(bytes.toByteArray()).toString(); }
+
+DecodedText GbkDecoder::decodeText(const QByteArray& bytes)
 {
-    if (heldLead_ == 0 && allAscii(bytes))
-        return QString::fromLatin1(bytes);  // the common case, without the table
+    DecodedText text;
+    text.bytes_ = bytes;
+    const auto* const first = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const unsigned char* const end = first + bytes.size();
+    const unsigned char* p = first;
+    if (heldLead_ == 0 && asciiLength(p, end) == bytes.size()) {
+        // The common case, without the table or any UTF-16.
+        if (!bytes.isEmpty())
+            text.runs_.push_back({false, 0, bytes.size()});
+        text.length_ = text.characters_ = bytes.size();
+        return text;
+    }
 
     const GbkTable& gbk = table();
-    const qsizetype held = heldLead_ != 0 ? 1 : 0;
-    QString text;
-    text.resize((bytes.size() + held) * gbk.unitsPerByte());
-    char16_t* const first = reinterpret_cast<char16_t*>(text.data());
-    char16_t* out = first;
-    // Mostly one unit: a loop, not a call to memmove.
-    const auto put = [&out, &gbk](const GbkTable::Entry& entry) {
-        const char16_t* from = gbk.pool() + entry.offset;
-        for (std::uint32_t i = 0; i < entry.length; ++i)
-            *out++ = from[i];
+    // Room for the rest as UTF-16, made at the first character that needs it:
+    // every byte from p on, and a lead byte held from before, gives at most
+    // unitsPerByte units.
+    char16_t* wideFirst = nullptr;
+    char16_t* out = nullptr;
+    qsizetype wideRunStart = -1;  // where the UTF-16 run being written began
+    const auto openWideRun = [&] {
+        if (wideFirst == nullptr) {
+            text.wide_.resize(((end - p) + 1) * gbk.unitsPerByte());
+            wideFirst = out = reinterpret_cast<char16_t*>(text.wide_.data());
+        }
+        if (wideRunStart < 0)
+            wideRunStart = out - wideFirst;
     };
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const unsigned char* const end = p + bytes.size();
+    const auto closeWideRun = [&] {
+        if (wideRunStart >= 0)
+            text.runs_.push_back({true, wideRunStart, (out - wideFirst) - wideRunStart});
+        wideRunStart = -1;
+    };
+    // Mostly one unit: a loop, not a call to memmove.
+    const auto put = [&](const GbkTable::Entry& entry) {
+        openWideRun();
+        const char16_t* from = gbk.pool() + entry.offset;
+        for (std::uint16_t i = 0; i < entry.length; ++i)
+            *out++ = from[i];
+        text.characters_ += entry.characters;
+    };
+
+    qsizetype asciiBytes = 0;   // all of them, for the count of characters
+    qsizetype asciiInRuns = 0;  // those in ASCII runs, for the length
     if (heldLead_ != 0 && p < end) {
-        put(gbk.pair(heldLead_, *p++));
+        put(gbk.pair(heldLead_, *p));  // before p moves on: the room counts from p
+        ++p;
         heldLead_ = 0;
     }
     while (p < end) {
-        if (end - p >= 8) {
-            // Eight bytes are widened at once and kept as far as they are
-            // ASCII; the room for them is there, as every byte yields at
-            // least one unit of the text's size.
-            std::array<unsigned char, 8> eight{};  // a local copy: stores to out cannot change it
-            std::memcpy(eight.data(), p, eight.size());
-            for (size_t i = 0; i < eight.size(); ++i)
-                out[i] = eight[i];
-            const std::uint64_t high = highBits(eight.data());
-            const int ascii = high == 0 ? 8 : bytesBeforeHighBit(high);
+        if (const qsizetype ascii = asciiLength(p, end); ascii > 0) {
+            if (ascii >= DecodedText::kMinAsciiRun) {
+                closeWideRun();
+                text.runs_.push_back({false, p - first, ascii});
+                asciiInRuns += ascii;
+            } else {
+                openWideRun();
+                for (qsizetype i = 0; i < ascii; ++i)
+                    *out++ = p[i];
+            }
+            asciiBytes += ascii;
             p += ascii;
-            out += ascii;
-            if (ascii == 8)
-                continue;
-        } else if (*p < 0x80) {
-            *out++ = *p++;
             continue;
         }
         const unsigned char b = *p;
@@ -169,7 +201,10 @@ QString GbkDecoder::decode(QByteArrayView bytes)
             break;
         }
     }
-    text.truncate(out - first);
+    closeWideRun();
+    text.wide_.truncate(out - wideFirst);
+    text.length_ = asciiInRuns + text.wide_.size();
+    text.characters_ += asciiBytes;
     return text;
 }
 

@@ -8,10 +8,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSerialPort>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QtGlobal>
+#include <algorithm>
 #include <cerrno>
-#include <limits>
 #include <new>
+#include <poll.h>
+#include <unistd.h>
 #include <utility>
 
 namespace platform {
@@ -19,11 +23,27 @@ namespace platform {
 namespace {
 
 const char kWireEncoding[] = "GBK";
+// What one wake-up reads at most before the receive pass takes it.
 constexpr qsizetype kReadBatch = 64 * 1024;
-// What QSerialPort itself may read ahead of pending_ once pending_ is full.
-constexpr qint64 kPortReadBuffer = 64 * 1024;
+// Linux's terminal line discipline keeps 4 KiB of input and hands over at
+// most 4095 bytes a read while no more has been pushed to it: a read that
+// brings that much may have left more behind, a shorter one has not.
+constexpr qsizetype kFullLineRead = 4095;
+// What a read asks for at least.
+constexpr qsizetype kReadRoom = 4096;
+// The last chunk's buffer is read into again, unless it is larger than this.
+constexpr qsizetype kKeptBuffer = 1024 * 1024;
+// After an allocation failed, reading tries again this much later.
+constexpr int kRetryAfterMs = 10;
 
 QString notOpenText() { return QStringLiteral("The port is not open."); }
+
+// Whether the line has hung up (the device went away), without waiting.
+bool hungUp(int fd)
+{
+    pollfd line{fd, POLLIN, 0};
+    return ::poll(&line, 1, 0) > 0 && (line.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
 
 // QSerialPort gives a lock held by another program (its lock file) as a
 // permission error with this text, and a port opened for exclusive use
@@ -82,14 +102,13 @@ bool sameLineBits(const LineSettings& a, const LineSettings& b)
 SerialControl::SerialControl(QObject* parent)
     : QObject(parent), port_(std::make_unique<QSerialPort>()), encoder_(kWireEncoding)
 {
-    port_->setReadBufferSize(kPortReadBuffer);
-    connect(port_.get(), &QSerialPort::readyRead, this, &SerialControl::onReadyRead);
     connect(port_.get(), &QSerialPort::errorOccurred, this,
             [this](QSerialPort::SerialPortError error) { onError(error); });
 }
 
 SerialControl::~SerialControl()
 {
+    stopReading();
     if (port_->isOpen())
         port_->close();
 }
@@ -211,10 +230,12 @@ void SerialControl::openPort()
     vanished_ = false;
     vanishedReason_.clear();
     // Bytes still waiting from a device that vanished stay readable, in order.
+    startReading();
 }
 
 void SerialControl::closePort()
 {
+    stopReading();
     if (port_->isOpen())
         port_->close();
     port_->clearError();
@@ -226,74 +247,126 @@ void SerialControl::closePort()
 
 // --- receiving -----------------------------------------------------------------
 
-bool SerialControl::receivable() const
+void SerialControl::startReading()
 {
-    return PortOpen() || (vanished_ && (!pending_.isEmpty() || port_->bytesAvailable() > 0));
+    // QSerialPort reads through a read notifier of its own, a child that it
+    // makes at open and removes at close; two readers of one descriptor would
+    // share its bytes out between them. Switched off, it stays off: only
+    // reading through QSerialPort would turn it on again.
+    for (QSocketNotifier* own : port_->findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly)) {
+        if (own->type() == QSocketNotifier::Read)
+            own->setEnabled(false);
+    }
+    reader_ = new QSocketNotifier(port_->handle(), QSocketNotifier::Read, this);
+    connect(reader_, &QSocketNotifier::activated, this, &SerialControl::readPort);
 }
+
+void SerialControl::stopReading()
+{
+    if (reader_ == nullptr)
+        return;
+    // Perhaps from inside its own signal: it goes once that has returned.
+    reader_->setEnabled(false);
+    reader_->deleteLater();
+    reader_ = nullptr;
+}
+
+bool SerialControl::receivable() const { return PortOpen() || (vanished_ && !pending_.isEmpty()); }
 
 qint16 SerialControl::InBufferCount() const
 {
     if (!receivable())
         throw SerialError(notOpenText());
-    return static_cast<qint16>(qMin<qint64>(pending_.size() + port_->bytesAvailable(), 32767));
+    return static_cast<qint16>(qMin<qsizetype>(pending_.size(), 32767));
 }
 
-QString SerialControl::Input()
+QString SerialControl::Input() { return takeInput().toString(); }
+
+DecodedText SerialControl::takeInput()
 {
     if (!receivable())
         throw SerialError(notOpenText());
-    takeFromPort(std::numeric_limits<qsizetype>::max());
-    lastInput_ = std::exchange(pending_, QByteArray());
-    return decoder_.decode(lastInput_);
+    QByteArray spare = std::exchange(lastInput_, std::exchange(pending_, QByteArray()));
+    // Read into the last chunk's buffer next, unless it is still in use (the
+    // daily log may hold it) or large.
+    if (spare.isDetached() && spare.capacity() <= kKeptBuffer) {
+        spare.truncate(0);
+        pending_ = std::move(spare);
+    }
+    if (reader_ != nullptr && !vanished_)
+        reader_->setEnabled(true);  // it stops at the read-ahead limit
+    return decoder_.decodeText(lastInput_);
 }
 
-void SerialControl::onReadyRead()
+void SerialControl::readPort()
 {
-    if (draining_)
-        return;  // raised again from inside waitForReadyRead below
-    draining_ = true;
+    const int fd = port_->handle();
     const qsizetype before = pending_.size();
-    takeFromPort(kReadAheadLimit);
-    // A fast stream comes a few kilobytes per read: take what else is ready
-    // now, so that one receive pass handles a larger chunk.
-    while (pending_.size() - before < kReadBatch && pending_.size() < kReadAheadLimit && port_->isOpen() &&
-           port_->waitForReadyRead(0))
-        takeFromPort(kReadAheadLimit);
-    draining_ = false;
+    for (;;) {
+        const qsizetype size = pending_.size();
+        const qsizetype room = std::min(kReadAheadLimit - size, kReadBatch - (size - before));
+        if (room <= 0)
+            break;
+        // All the spare capacity, and never less than a read's worth.
+        const qsizetype ask = std::min(room, std::max(kReadRoom, pending_.capacity() - size));
+        try {
+            pending_.resize(size + ask);
+        } catch (const std::bad_alloc&) {
+            // The bytes stay in the kernel; reading tries again a little later.
+            reader_->setEnabled(false);
+            QTimer::singleShot(kRetryAfterMs, reader_, [reader = reader_] { reader->setEnabled(true); });
+            break;
+        }
+        const ssize_t got = ::read(fd, pending_.data() + size, static_cast<size_t>(ask));
+        const int readError = errno;
+        pending_.resize(size + std::max<ssize_t>(got, 0));  // smaller: allocates nothing
+        if (got > 0) {
+            if (got < std::min(ask, kFullLineRead))
+                break;  // nothing more waits
+            continue;
+        }
+        if (got < 0 && readError == EINTR)
+            continue;
+        if (got < 0 && (readError == EAGAIN || readError == EWOULDBLOCK))
+            break;  // taken all
+        // The line is read without a minimum count, so an empty read after a
+        // full one only means that nothing more waits; it is the end of the
+        // input only when the line reports a hang-up.
+        if (got == 0 && !hungUp(fd))
+            break;
+        markVanished(got < 0 ? systemReason(readError) : QStringLiteral("the line reports the end of its input"));
+        break;
+    }
+    if (pending_.size() >= kReadAheadLimit && reader_ != nullptr)
+        reader_->setEnabled(false);  // until takeInput makes room
     if (pending_.size() > before)
         emit dataArrived();
 }
 
-void SerialControl::takeFromPort(qsizetype limit) noexcept
-{
-    const qint64 count = qMin<qint64>(port_->bytesAvailable(), limit - pending_.size());
-    if (count <= 0)
-        return;
-    const qsizetype old = pending_.size();
-    try {
-        pending_.resize(old + count);
-    } catch (const std::bad_alloc&) {
-        return;  // still in QSerialPort's buffer (bounded), taken by a later read
-    }
-    const qint64 got = port_->read(pending_.data() + old, count);
-    pending_.resize(old + qMax<qint64>(got, 0));
-}
-
 void SerialControl::onError(int error)
 {
-    // After a hang-up QSerialPort reports a read error on every event loop
-    // pass, at full speed, for as long as the port stays open: the first one
-    // means the device is gone. Closing deletes the notifier that is emitting
-    // right now, so the close runs just after, from the event loop.
+    // QSerialPort's own word that the device is gone (a write into a hung-up
+    // line gives a resource error).
     if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
         return;
-    if (!port_->isOpen() || vanished_)
+    if (port_->isOpen())
+        markVanished(port_->errorString());
+}
+
+void SerialControl::markVanished(const QString& reason)
+{
+    // A line that hung up stays readable: reading it again would only spin.
+    if (reader_ != nullptr)
+        reader_->setEnabled(false);
+    if (vanished_)
         return;
     vanished_ = true;
-    // A hung-up line reads as the end of the input, after which QSerialPort's
-    // text comes from whatever errno held: ask the line itself.
+    // A hung-up line reads as the end of the input, and QSerialPort's text
+    // then comes from whatever errno held: ask the line itself first.
     const int lineGone = lineError(port_->handle());
-    vanishedReason_ = lineGone != 0 ? systemReason(lineGone) : port_->errorString();
+    vanishedReason_ = lineGone != 0 ? systemReason(lineGone) : reason;
+    // Closing removes QSerialPort's notifiers, one of which may be emitting
+    // right now: the close runs just after, from the event loop.
     QMetaObject::invokeMethod(this, &SerialControl::closeVanished, Qt::QueuedConnection);
 }
 
@@ -301,7 +374,7 @@ void SerialControl::closeVanished()
 {
     if (!vanished_ || !port_->isOpen())
         return;
-    takeFromPort(std::numeric_limits<qsizetype>::max());
+    stopReading();
     port_->close();
     port_->clearError();
 }

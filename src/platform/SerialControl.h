@@ -9,17 +9,20 @@
 // Port number n names a device through the settings store, section "Ports",
 // key "Com<n>"; without that key Com n is /dev/ttyS<n-1>.
 
+#include "platform/DecodedText.h"
 #include "platform/GbkDecoder.h"
 #include "platform/LineSettings.h"
 #include "platform/SerialError.h"
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringEncoder>
 #include <memory>
 
 class QSerialPort;
+class QSocketNotifier;
 
 namespace platform {
 
@@ -68,6 +71,9 @@ public:
     // comes out whole with the second read. lastInputBytes() gives the exact
     // bytes that this read took, also when decoding them ran out of memory.
     QString Input();
+    // The same as Input, as decoded runs: its ASCII runs are lastInputBytes()
+    // themselves, so ASCII text is never copied into UTF-16.
+    DecodedText takeInput();
     const QByteArray& lastInputBytes() const { return lastInput_; }
 
     static constexpr qsizetype kReadAheadLimit = qsizetype(32) * 1024 * 1024;
@@ -90,12 +96,17 @@ signals:
     void dataArrived();
 
 private:
-    void onReadyRead();
+    // The control reads the port itself, straight into pending_; QSerialPort
+    // opens, configures and writes it. These start and stop that reading.
+    void startReading();
+    void stopReading();
+    // Reads what the kernel has ready, as far as pending_ stays within
+    // kReadAheadLimit. An allocation that fails leaves the bytes in the kernel.
+    void readPort();
+    // The device went away, for this reason unless the line tells another.
+    void markVanished(const QString& reason);
     void onError(int error);
     void closeVanished();
-    // Moves what QSerialPort has read into pending_, as far as pending_ stays
-    // within limit. An allocation that fails leaves the bytes where they are.
-    void takeFromPort(qsizetype limit) noexcept;
     void openPort();
     void closePort();
     void applyToOpenPort(const LineSettings& line);
@@ -106,17 +117,17 @@ private:
     QString portDescription() const;
 
     std::unique_ptr<QSerialPort> port_;
+    QPointer<QSocketNotifier> reader_;  // on the port's descriptor while it is open
     qint16 commPort_ = 1;
     LineSettings line_;                    // 2400,e,7,1 until set
     QString settingsText_ = line_.text();  // read every millisecond by the live label
     qint32 handshaking_ = 0;
     QByteArray pending_;    // received, not yet read by Input
-    QByteArray lastInput_;  // the bytes of the last Input
+    QByteArray lastInput_;  // the bytes of the last Input; its buffer is read into next
     GbkDecoder decoder_;    // holds the first byte of a character whose second has not come
     QStringEncoder encoder_;
     bool vanished_ = false;  // the device went away; the port is closed or about to be
     QString vanishedReason_;
-    bool draining_ = false;  // inside onReadyRead
 };
 
 }  // namespace platform

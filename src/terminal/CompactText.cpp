@@ -90,14 +90,25 @@ void CompactText::Segment::append(QStringView text)
     }
 }
 
-void CompactText::Segment::appendRun(QStringView text, Encoding encoding)
+void CompactText::Segment::continueRun(Encoding encoding)
 {
     const bool asWide = encoding == Encoding::Wide;
     if (runs.empty())
         firstWide = asWide;
     if (runs.empty() || isWide(runs.size() - 1) != asWide)
         runs.push_back({uint16_t(length()), uint16_t(wide.size())});
-    if (asWide) {
+}
+
+void CompactText::Segment::appendLatin1(QByteArrayView text)
+{
+    continueRun(Encoding::Latin1);
+    latin.insert(latin.end(), text.begin(), text.end());
+}
+
+void CompactText::Segment::appendRun(QStringView text, Encoding encoding)
+{
+    continueRun(encoding);
+    if (encoding == Encoding::Wide) {
         wide.insert(wide.end(), text.utf16(), text.utf16() + text.size());
         return;
     }
@@ -178,7 +189,8 @@ QString CompactText::slice(qsizetype from, qsizetype to) const
     return out;
 }
 
-void CompactText::append(QStringView text)
+template <typename View, typename Add>
+void CompactText::appendInSegments(View text, Add add)
 {
     while (!text.isEmpty()) {
         if (segments_.empty() || segments_.back().length() == kSegmentLength) {
@@ -194,9 +206,25 @@ void CompactText::append(QStringView text)
         Segment& segment = segments_.back();
         const qsizetype take = std::min(text.size(), kSegmentLength - segment.length());
         const Recount recount(*this, segment);
-        segment.append(text.first(take));
+        add(segment, text.first(take));
         text = text.sliced(take);
     }
+}
+
+void CompactText::append(QStringView text)
+{
+    appendInSegments(text, [](Segment& segment, QStringView piece) { segment.append(piece); });
+}
+
+void CompactText::appendLatin1(QByteArrayView text)
+{
+    appendInSegments(text, [](Segment& segment, QByteArrayView piece) { segment.appendLatin1(piece); });
+}
+
+void CompactText::appendWide(QStringView text)
+{
+    appendInSegments(text,
+                     [](Segment& segment, QStringView piece) { segment.appendRun(piece, Segment::Encoding::Wide); });
 }
 
 std::vector<CompactText::Segment> CompactText::encode(QStringView text, qsizetype start)

@@ -12,6 +12,7 @@
 // the text as it was, an append may have added part of its text, which
 // truncate takes away again.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -32,6 +33,10 @@ public:
     QString slice(qsizetype from, qsizetype to) const;
 
     void append(QStringView text);
+    // The same for text already sorted into kinds, stored as it comes without
+    // a look at its characters: bytes one a character (Latin-1), UTF-16 two.
+    void appendLatin1(QByteArrayView text);
+    void appendWide(QStringView text);
     // Replaces [from, to) by text.
     void replace(qsizetype from, qsizetype to, QStringView text);
     // The same in two steps, so that an edit of several structures can do
@@ -77,6 +82,9 @@ private:
         void append(QStringView text);
         enum class Encoding { Latin1, Wide };
         void appendRun(QStringView text, Encoding encoding);
+        void appendLatin1(QByteArrayView text);
+        // A new run unless the last one is of this kind.
+        void continueRun(Encoding encoding);
         void truncate(qsizetype length) noexcept;
         void shrink();
     };
@@ -84,6 +92,9 @@ private:
     class Recount;
     friend struct Edit;
 
+    // Appends text segment by segment, each piece by add(segment, piece).
+    template <typename View, typename Add>
+    void appendInSegments(View text, Add add);
     // The segment that holds the position (the last one at the end).
     size_t segmentAt(qsizetype position) const;
     // Segments holding `text`, from position `start` on, filled evenly.

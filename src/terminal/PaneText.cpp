@@ -2,6 +2,7 @@
 
 #include <QStringView>
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace terminal {
@@ -26,6 +27,26 @@ void appendNormalized(QString& destination, QStringView text)
     destination.append(text.sliced(from));
 }
 
+// The character at i, in either kind of text.
+QChar charOf(QStringView text, qsizetype i) { return text[i]; }
+QChar charOf(QByteArrayView text, qsizetype i) { return QChar(uchar(text[i])); }
+
+// Where the next c lies in the text from `from` on; the text's size when nowhere.
+qsizetype find(QStringView text, char16_t c, qsizetype from)
+{
+    const qsizetype at = text.indexOf(QChar(c), from);
+    return at < 0 ? text.size() : at;
+}
+qsizetype find(QByteArrayView text, char c, qsizetype from)
+{
+    const void* at = std::memchr(text.data() + from, c, size_t(text.size() - from));
+    return at == nullptr ? text.size() : static_cast<const char*>(at) - text.data();
+}
+
+// A line break in the kind of the text given.
+QStringView lineBreakLike(QStringView) { return u"\n"; }
+QByteArrayView lineBreakLike(QByteArrayView) { return QByteArrayView("\n", 1); }
+
 // Where a piece of an over-long line that starts at blockStart ends, at the
 // latest at `position`: after a blank where one is near.
 template <typename CharAt>
@@ -40,6 +61,19 @@ qsizetype softSplitPoint(qsizetype blockStart, qsizetype position, CharAt charAt
     if (charAt(position - 1).isHighSurrogate() && charAt(position).isLowSurrogate())
         return position - 1;
     return position;
+}
+
+// Cuts the line whose last block starts at `current` and which reaches to
+// lineEnd (its break, or the end of the text so far) into blocks of at most
+// kMaxBlockLength; push gets each new start. Returns the last block's start.
+template <typename CharAt, typename Push>
+qsizetype splitLongLine(qsizetype current, qsizetype lineEnd, CharAt charAt, Push push)
+{
+    while (current + PaneText::kMaxBlockLength < lineEnd) {
+        current = softSplitPoint(current, current + PaneText::kMaxBlockLength, charAt);
+        push(current);
+    }
+    return current;
 }
 }  // namespace
 
@@ -57,23 +91,36 @@ PaneText::Trimmed PaneText::append(const QString& chunk)
 {
     if (chunk.isEmpty())
         return {};
-    const bool dropFirst = streamEndsWithCR_ && chunk.front() == u'\n';
-    streamEndsWithCR_ = chunk.back() == u'\r';
+    return appendChunk(chunk.back(), [&](bool& afterCR) {
+        appendRun(QStringView(chunk), afterCR, [this](QStringView piece) { text_.append(piece); });
+    });
+}
+
+PaneText::Trimmed PaneText::append(const platform::DecodedText& chunk)
+{
+    if (chunk.isEmpty())
+        return {};
+    const platform::DecodedText::Run& lastRun = chunk.runs().back();
+    const QChar last = lastRun.wide ? chunk.wide(lastRun).back() : QChar(uchar(chunk.ascii(lastRun).back()));
+    return appendChunk(last, [&](bool& afterCR) {
+        for (const platform::DecodedText::Run& run : chunk.runs()) {
+            if (run.wide)
+                appendRun(chunk.wide(run), afterCR, [this](QStringView piece) { text_.appendWide(piece); });
+            else
+                appendRun(chunk.ascii(run), afterCR, [this](QByteArrayView piece) { text_.appendLatin1(piece); });
+        }
+    });
+}
+
+template <typename AppendRuns>
+PaneText::Trimmed PaneText::appendChunk(QChar last, AppendRuns appendRuns)
+{
+    bool afterCR = streamEndsWithCR_;
+    streamEndsWithCR_ = last == u'\r';
     const qsizetype oldLength = length();
     const qsizetype oldBlocks = blockCount();
     try {
-        QStringView added = QStringView(chunk).sliced(dropFirst ? 1 : 0);
-        QString normalized;
-        if (added.contains(u'\r')) {
-            normalized.reserve(added.size());
-            appendNormalized(normalized, added);
-            added = normalized;
-        }
-        text_.append(added);
-        std::vector<qsizetype> starts;
-        scanBlocks(added, oldLength, blocks_.back(), oldLength, length(), starts);
-        for (const qsizetype start : starts)
-            blocks_.push_back(start);
+        appendRuns(afterCR);
     } catch (const std::bad_alloc&) {
         // No memory for it: the pane goes on without this chunk.
         text_.truncate(oldLength);
@@ -81,6 +128,50 @@ PaneText::Trimmed PaneText::append(const QString& chunk)
         return {};
     }
     return keepWithinBudget();
+}
+
+template <typename View, typename Store>
+void PaneText::appendRun(View run, bool& afterCR, Store store)
+{
+    // The pieces between CRs go into the store whole. Of a CR LF the LF
+    // stays, as the break; a lone CR becomes one.
+    qsizetype from = afterCR && !run.isEmpty() && charOf(run, 0) == u'\n' ? 1 : 0;
+    afterCR = false;
+    while (from < run.size()) {
+        const qsizetype cr = find(run, '\r', from);
+        if (cr > from) {
+            const View piece = run.sliced(from, cr - from);
+            const qsizetype at = length();
+            store(piece);
+            addBlocksOf(piece, at);
+        }
+        if (cr == run.size())
+            break;
+        from = cr + 1;
+        if (from < run.size() && charOf(run, from) == u'\n')
+            continue;
+        const View lineBreak = lineBreakLike(run);
+        const qsizetype at = length();
+        store(lineBreak);
+        addBlocksOf(lineBreak, at);
+        afterCR = from == run.size();
+    }
+}
+
+template <typename View>
+void PaneText::addBlocksOf(View piece, qsizetype at)
+{
+    // The look-back of a split may reach before the piece, into text held.
+    const auto charAt = [&](qsizetype p) { return p >= at ? charOf(piece, p - at) : QChar(text_.at(p)); };
+    const auto push = [this](qsizetype start) { blocks_.push_back(start); };
+    qsizetype current = blocks_.back();
+    for (qsizetype lineFeed = find(piece, '\n', 0);; lineFeed = find(piece, '\n', lineFeed + 1)) {
+        current = splitLongLine(current, at + lineFeed, charAt, push);
+        if (lineFeed == piece.size())
+            return;
+        current = at + lineFeed + 1;
+        push(current);
+    }
 }
 
 PaneText::Trimmed PaneText::setText(const QString& text)
@@ -149,27 +240,15 @@ void PaneText::scanBlocks(QStringView window, qsizetype windowStart, qsizetype c
 {
     // The look-back of a split may reach before the window, into text held.
     const auto charAt = [&](qsizetype p) { return p >= windowStart ? window[p - windowStart] : QChar(text_.at(p)); };
-    // Line breaks are found by a fast search rather than character by
-    // character; the next one found is kept while long pieces are cut before it.
+    const auto push = [&out](qsizetype start) { out.push_back(start); };
     const QStringView text = window.first(scanTo - windowStart);
-    qsizetype lineBreak = -1;
     for (qsizetype p = scanFrom; p < scanTo;) {
-        if (lineBreak < p) {
-            lineBreak = text.indexOf(u'\n', p - windowStart);
-            lineBreak = lineBreak < 0 ? scanTo : lineBreak + windowStart;
-        }
-        // Where the block from `current` reaches its longest length.
-        const qsizetype tooLong = std::max(p, current + kMaxBlockLength);
-        if (tooLong < lineBreak) {
-            current = softSplitPoint(current, tooLong, charAt);
-            out.push_back(current);
-            p = tooLong + 1;
-        } else if (lineBreak < scanTo) {
-            current = p = lineBreak + 1;
-            out.push_back(current);
-        } else {
+        const qsizetype lineBreak = find(text, u'\n', p - windowStart) + windowStart;
+        current = splitLongLine(current, lineBreak, charAt, push);
+        if (lineBreak == scanTo)
             break;
-        }
+        current = p = lineBreak + 1;
+        push(current);
     }
 }
 

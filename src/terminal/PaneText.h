@@ -17,11 +17,14 @@
 // thus keeps at least the newest 64 Mi characters, and about 190 million of
 // ASCII text lines; a trim comes once per 64 MiB received.
 
+#include "platform/DecodedText.h"
 #include "terminal/BlockIndex.h"
 #include "terminal/CompactText.h"
 
+#include <QByteArrayView>
 #include <QChar>
 #include <QString>
+#include <QStringView>
 #include <vector>
 
 namespace terminal {
@@ -42,6 +45,9 @@ public:
     // memory for it cannot be had, the chunk is left out and the text stays
     // as it was.
     Trimmed append(const QString& chunk);
+    // The same for text as the decoder left it: its ASCII runs go into the
+    // store as the bytes they are, its UTF-16 runs as they are.
+    Trimmed append(const platform::DecodedText& chunk);
     // Replaces the whole text. The state of the received stream (a CR last)
     // is kept, so a LF arriving next still completes that line break.
     Trimmed setText(const QString& text);
@@ -74,6 +80,19 @@ public:
     static QString normalizeBreaks(const QString& text);
 
 private:
+    // Appends a chunk whose last character is `last`: appendRuns(afterCR)
+    // hands each of its runs to appendRun in turn.
+    template <typename AppendRuns>
+    Trimmed appendChunk(QChar last, AppendRuns appendRuns);
+    // Appends a run with its line breaks made '\n', store(piece) putting
+    // each piece into the store; afterCR tells whether the text so far ends
+    // with a CR, whose break a LF at the start of the run completes.
+    template <typename View, typename Store>
+    void appendRun(View run, bool& afterCR, Store store);
+    // A piece without CRs that store(piece) has put at position `at`: the
+    // blocks that begin in it.
+    template <typename View>
+    void addBlocksOf(View piece, qsizetype at);
     // Adds the starts of the blocks that begin in [scanFrom, scanTo), where
     // current is the start of the block that scanFrom lies in. `window`
     // holds the text from `windowStart` to at least scanTo.

@@ -50,6 +50,13 @@ void ReceivePane::appendChunk(const QString& chunk)
     emit changed();
 }
 
+void ReceivePane::appendChunk(const platform::DecodedText& chunk)
+{
+    followTrim(text_.append(chunk));
+    scheduleRefresh();
+    emit changed();
+}
+
 void ReceivePane::setText(const QString& text)
 {
     try {

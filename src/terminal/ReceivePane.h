@@ -31,6 +31,7 @@ public:
 
     // The old text followed directly by the chunk (line breaks as above).
     void appendChunk(const QString& chunk);
+    void appendChunk(const platform::DecodedText& chunk);
     // Replaces the whole text (the clear command passes an empty text).
     void setText(const QString& text);
     QString text() const;      // every line break as '\n'

@@ -1,8 +1,8 @@
 #include "terminal/ReceiveSession.h"
 
 #include "common/Boxes.h"
+#include "platform/DecodedText.h"
 #include "platform/SerialControl.h"
-#include "terminal/CharacterCount.h"
 #include "terminal/DailyLog.h"
 
 #include <new>
@@ -32,9 +32,9 @@ void ReceiveSession::takeChunk() { take(LogAndPane); }
 
 void ReceiveSession::take(Destination destination)
 {
-    QString chunk;
+    platform::DecodedText chunk;
     try {
-        chunk = port_.Input();
+        chunk = port_.takeInput();
     } catch (const platform::SerialError&) {
         return;
     } catch (const std::bad_alloc&) {
@@ -43,7 +43,7 @@ void ReceiveSession::take(Destination destination)
         destination = LogOnly;
         tellOutOfMemory();
     }
-    window_.countCharacters(characterCount(chunk));
+    window_.countCharacters(chunk.characters());
     // The log gets exactly the bytes that arrived; what cannot be written now
     // is held and written first once the log can be written again.
     log_.append(window_.logPath(), port_.lastInputBytes());

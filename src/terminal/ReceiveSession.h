@@ -9,8 +9,9 @@
 #include <QString>
 
 namespace platform {
+class DecodedText;
 class SerialControl;
-}
+}  // namespace platform
 
 namespace terminal {
 
@@ -26,7 +27,7 @@ public:
         // Characters moved, for the window's bit counter (the small view's).
         virtual void countCharacters(qint64 characters) = 0;
         // Received text for the receive pane, directly after what it holds.
-        virtual void showChunk(const QString& chunk) = 0;
+        virtual void showChunk(const platform::DecodedText& chunk) = 0;
 
     protected:
         ~Window() = default;

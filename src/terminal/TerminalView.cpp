@@ -181,7 +181,7 @@ platform::Wait TerminalView::receivePass()
 
 QString TerminalView::logPath() const { return Text1->text().trimmed(); }
 
-void TerminalView::showChunk(const QString& chunk) { Text4->appendChunk(chunk); }
+void TerminalView::showChunk(const platform::DecodedText& chunk) { Text4->appendChunk(chunk); }
 
 void TerminalView::disconnectPort()
 {

@@ -125,7 +125,7 @@ protected:
 private:
     // The text of the log-path holder, blanks removed.
     QString logPath() const override;
-    void showChunk(const QString& chunk) override;
+    void showChunk(const platform::DecodedText& chunk) override;
 
     // Disconnect, close the port, show the other view, hide this one.
     void switchToOtherView();
