@@ -108,6 +108,28 @@ private slots:
         QCOMPARE(ticks.count(), stopped);
     }
 
+    void anExactTimerHasTheEventLoopWatchItsBeatOnlyWhileItBeats()
+    {
+        // Its beat wakes the event loop for each tick from 20 ms periods up.
+        // Stopped, or at a shorter period, the beat's descriptor is out of the
+        // event loop's poll set; started again, it is back in it at once.
+        QObject owner;
+        QTimer* timer = platform::makeExactTimer(&owner, 0);
+        const auto watched = [timer] {
+            const QList<QSocketNotifier*> notifiers = timer->findChildren<QSocketNotifier*>();
+            return notifiers.size() == 1 && notifiers.front()->isEnabled();
+        };
+        QVERIFY(!watched());
+        const struct {
+            int period;
+            bool beats;
+        } steps[] = {{100, true}, {0, false}, {20, true}, {1, false}, {500, true}};
+        for (const auto& step : steps) {
+            platform::setTimerInterval(timer, step.period);
+            QCOMPARE(watched(), step.beats);
+        }
+    }
+
     void aGatheringYieldTakesADevicesBytesAfterTheNextTick_data()
     {
         QTest::addColumn<bool>("gathering");

@@ -45,8 +45,9 @@ public:
         beats().push_back(this);
         if (fd_ < 0)
             return;  // no beat: the timer keeps the event loop's accuracy
-        auto* notifier = new QSocketNotifier(static_cast<qintptr>(fd_), QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this, [this] {
+        notifier_ = new QSocketNotifier(static_cast<qintptr>(fd_), QSocketNotifier::Read, this);
+        notifier_->setEnabled(false);  // until the timer runs with a beat's period
+        connect(notifier_, &QSocketNotifier::activated, this, [this] {
             std::uint64_t expirations = 0;
             [[maybe_unused]] const ssize_t n = ::read(fd_, &expirations, sizeof expirations);
         });
@@ -99,9 +100,14 @@ private:
             when.it_value.tv_nsec = static_cast<long>(due_ % 1'000'000'000);
         }
         ::timerfd_settime(fd_, TFD_TIMER_ABSTIME, &when, nullptr);
+        // Disarmed, the descriptor never becomes readable (setting it drops
+        // any expiry not yet read): the event loop need not watch it then,
+        // which spares every wake-up of a 1 ms timer one descriptor to poll.
+        notifier_->setEnabled(periodNs_ > 0);
     }
 
     int fd_;
+    QSocketNotifier* notifier_ = nullptr;  // on fd_; a child
     qint64 periodNs_ = 0;
     qint64 due_ = 0;  // when the next tick is due, on the monotonic clock
 };
