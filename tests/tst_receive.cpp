@@ -501,7 +501,11 @@ private slots:
         QTest::addColumn<bool>("movesOn");
         QTest::newRow("0:09:59") << QTime(0, 9, 59) << false;
         QTest::newRow("0:10:00") << QTime(0, 10, 0) << true;
+        QTest::newRow("0:10:00.999") << QTime(0, 10, 0, 999) << true;  // to the second
         QTest::newRow("0:10:01") << QTime(0, 10, 1) << false;
+        QTest::newRow("10:10:00") << QTime(10, 10, 0) << false;
+        QTest::newRow("12:10:00") << QTime(12, 10, 0) << false;
+        QTest::newRow("0:00:10") << QTime(0, 0, 10) << false;
         QTest::newRow("13:45:10") << QTime(13, 45, 10) << false;
     }
     void rolloverMovesOnAtTenPastMidnightOnly()

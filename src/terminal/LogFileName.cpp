@@ -8,6 +8,12 @@ namespace terminal {
 
 QString timeText(const QTime& time) { return time.toString(QStringLiteral("H:mm:ss")).trimmed(); }
 
+bool isRolloverTime(const QTime& time)
+{
+    // An invalid time has no text, and its fields read as -1.
+    return time.hour() == 0 && time.minute() == 10 && time.second() == 0;
+}
+
 QString LogFileName(const QDate& date)
 {
     // Joined with "/": a backslash is no separator on Linux and would make a

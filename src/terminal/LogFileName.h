@@ -20,4 +20,8 @@ QDate logDateAtLoad(const QString& timeText, const QDate& today);
 // The time text at which the midnight rollover moves on to today's file.
 inline const QString kRolloverTime = QStringLiteral("0:10:00");
 
+// Whether the time's text is kRolloverTime, without making the text: the
+// rollover check runs every 51 ms.
+bool isRolloverTime(const QTime& time);
+
 }  // namespace terminal

@@ -209,7 +209,7 @@ void TerminalView::takeWhatThePortHasRead() { session_.takeWhatWasRead(ReceiveSe
 void TerminalView::rolloverCheck()
 {
     const QDateTime now = platform::services().clock->now();
-    if (timeText(now.time()) == kRolloverTime)
+    if (isRolloverTime(now.time()))
         Text1->setText(LogFileName(now.date()));
 }
 
