@@ -10,6 +10,10 @@ Shape::Shape(Style style, unsigned int lineBgr, QWidget* parent) : QWidget(paren
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    // A lamp paints every pixel of itself: what lies under it need not be
+    // painted first each time its colour changes.
+    if (style_ == Filled)
+        setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void Shape::setFillColor(unsigned int bgrColor)
