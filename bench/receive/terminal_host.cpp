@@ -25,12 +25,14 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -60,7 +62,7 @@ public:
 
 private:
     void loadWindow();
-    void readRequests();
+    void startReadingRequests();
     void handle(const std::string& line);
     void startFlood(qint64 characters);
     void paneChanged();
@@ -74,8 +76,6 @@ private:
     Flood flood_;
     qint64 chunks_ = 0;  // since the last flood or mark
     bool ready_ = false;
-    QSocketNotifier requests_{STDIN_FILENO, QSocketNotifier::Read};
-    std::string pending_;
     QEventLoop loop_;
 };
 
@@ -107,7 +107,7 @@ int Host::run()
     loadWindow();
     QObject::connect(form_->Timer2, &QTimer::timeout, form_, [this] { clockTicked(); });
     QObject::connect(form_->Text4, &terminal::ReceivePane::changed, form_, [this] { paneChanged(); });
-    QObject::connect(&requests_, &QSocketNotifier::activated, [this] { readRequests(); });
+    startReadingRequests();
 
     QTimer::singleShot(0, [this] {
         QTimer::singleShot(0, [this] {  // runs inside the receive loop, once the port is open
@@ -129,21 +129,31 @@ int Host::run()
     return 0;
 }
 
-void Host::readRequests()
+// The requests are read on a thread of their own, blocked on the standard
+// input, and handed to the event loop line by line: a notifier on the
+// standard input would add a descriptor to the poll of every wake-up, which
+// the program itself does not have and the bare timer program does not pay.
+void Host::startReadingRequests()
 {
-    char buffer[1024];
-    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (n <= 0) {  // the benchmark has gone
-        requests_.setEnabled(false);
-        quit();
-        return;
-    }
-    pending_.append(buffer, static_cast<size_t>(n));
-    for (size_t end; (end = pending_.find('\n')) != std::string::npos;) {
-        const std::string line = pending_.substr(0, end);
-        pending_.erase(0, end + 1);
-        handle(line);
-    }
+    std::thread([this] {
+        std::string pending;
+        char buffer[1024];
+        for (;;) {
+            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            pending.append(buffer, static_cast<size_t>(n));
+            for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+                std::string line = pending.substr(0, end);
+                pending.erase(0, end + 1);
+                QMetaObject::invokeMethod(qApp, [this, line = std::move(line)] { handle(line); }, Qt::QueuedConnection);
+            }
+        }
+        // The benchmark has gone.
+        QMetaObject::invokeMethod(qApp, [this] { quit(); }, Qt::QueuedConnection);
+    }).detach();
 }
 
 void Host::handle(const std::string& line)
@@ -245,5 +255,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(program::kTitle);
     platform::installFontSubstitutions();
     Host host(QString::fromLocal8Bit(argv[1]));
-    return host.run();
+    const int status = host.run();
+    // The request thread may still be blocked on the standard input: end the
+    // process here, before anything it could post to goes away.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
