@@ -161,6 +161,15 @@ Slow catSlow(const Stream& text, const Options& options)
     return figures;
 }
 
+// Starts the bare timer program; a note says why when it does not start.
+bool startBareTimer(const Options& options, Process& bare, RunFigures& run)
+{
+    if (bare.start({options.bareTimerPath}) && bare.readLine(kStartS) == "ready")
+        return true;
+    run.notes.push_back("the bare timer program did not start: " + options.bareTimerPath);
+    return false;
+}
+
 Slow terminalSlow(const Stream& text, const Options& options, RunFigures& run)
 {
     Slow figures;
@@ -173,31 +182,25 @@ Slow terminalSlow(const Stream& text, const Options& options, RunFigures& run)
         trickle(device, terminal.process(), terminal.logPath(), text, options, figures);
         figures.replay = terminal.replayLog(figures.trickleBytes);
         shortLines(device, terminal.logPath(), figures);
+        // The bare timer program idles beside the terminal, over the same
+        // seconds: measured one after the other, the machine's drift from
+        // one phase to the next moved the ratio more than the terminal did.
+        Process bare;
+        const bool bareStarted = startBareTimer(options, bare, run);
         sleepSeconds(kSettleS);
         const CpuMeter meter(terminal.process(), options.xServer);
+        const CpuMeter bareMeter(bare, -1);
         sleepSeconds(options.idleSeconds);
         figures.idlePercent = meter.percent();
         figures.idleXServerPercent = meter.xServerPercent();
+        if (bareStarted)
+            run.bareTimerIdlePercent = bareMeter.percent();
+        bare.terminate(2);
         figures.log = checkLog(terminal.logPath(), device.sent());
     }
     terminal.quit();
     noteMessages(terminal, "trickle and idle", run.notes);
     return figures;
-}
-
-std::optional<double> bareTimerIdle(const Options& options, RunFigures& run)
-{
-    Process bare;
-    if (!bare.start({options.bareTimerPath}) || bare.readLine(kStartS) != "ready") {
-        run.notes.push_back("the bare timer program did not start: " + options.bareTimerPath);
-        return std::nullopt;
-    }
-    sleepSeconds(kSettleS);
-    const CpuMeter meter(bare, -1);
-    sleepSeconds(options.idleSeconds);
-    const std::optional<double> percent = meter.percent();
-    bare.terminate(2);
-    return percent;
 }
 
 void progress(const char* what) { std::fprintf(stderr, "  %s\n", what); }
@@ -224,10 +227,8 @@ RunFigures runOnce(const Options& options, const Stream& ascii, const Stream& gb
     run.cat[2] = catFlood(ascii, options);
     progress("cat, trickle and short lines");
     run.catSlow = catSlow(ascii, options);
-    progress("terminal, trickle, short lines and idle");
+    progress("terminal, trickle, short lines, and idle beside the bare timer program");
     run.terminalSlow = terminalSlow(ascii, options, run);
-    progress("bare timer program, idle");
-    run.bareTimerIdlePercent = bareTimerIdle(options, run);
     return run;
 }
 
